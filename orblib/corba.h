@@ -1,0 +1,3 @@
+// The one header that an application includes.
+#pragma once
+
