@@ -1,3 +1,4 @@
 // The one header that an application includes.
 #pragma once
 
+#include "orblib/dispatch/src/dispatcher.h"

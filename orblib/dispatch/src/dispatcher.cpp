@@ -1,0 +1,203 @@
+#include "orblib/dispatch/src/dispatcher.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "orblib/base/src/process/assertion.h"
+#include "orblib/base/src/process/immortal.h"
+
+namespace {
+
+void check_descriptor(int fd) { TAV_ASSERT(fd >= 0 && fd < dpFdMask::kCapacity); }
+
+void check_kind(dpDispatcher::DispatcherMask kind) {
+  TAV_ASSERT(kind >= dpDispatcher::ReadMask && kind <= dpDispatcher::ExceptMask);
+}
+
+/// The operators carry only one second, so more than that must not hide in the microseconds.
+timeval duration(long sec, long usec) {
+  return {sec + usec / base::kMicrosecondsPerSecond, usec % base::kMicrosecondsPerSecond};
+}
+
+/// Every cycle starts one descriptor further on, so that none is always served first.
+int next_start() {
+  static int start = 0;
+  start = start == INT_MAX ? 0 : start + 1;
+  return start;
+}
+
+int call(dpIOHandler& handler, dpDispatcher::DispatcherMask kind, int fd) {
+  if (kind == dpDispatcher::ReadMask) return handler.inputReady(fd);
+  if (kind == dpDispatcher::WriteMask) return handler.outputReady(fd);
+  return handler.exceptionRaised(fd);
+}
+
+}  // namespace
+
+dpDispatcher* dpDispatcher::_instance = nullptr;
+
+dpDispatcher* dpDispatcher::instance() {
+  if (!_instance) {
+    static base::Immortal<dpDispatcher> standard;
+    _instance = &*standard;
+  }
+  return _instance;
+}
+
+void dpDispatcher::instance(dpDispatcher* dispatcher) { _instance = dispatcher; }
+
+dpDispatcher::~dpDispatcher() = default;
+
+void dpDispatcher::link(int fd, DispatcherMask kind, dpIOHandler* handler) {
+  check_descriptor(fd);
+  attach(fd, kind, handler);
+}
+
+dpIOHandler* dpDispatcher::handler(int fd, DispatcherMask kind) const {
+  check_descriptor(fd);
+  check_kind(kind);
+  return fd < limit() ? _handlers[fd][kind] : nullptr;
+}
+
+void dpDispatcher::unlink(int fd) {
+  check_descriptor(fd);
+  detach(fd);
+}
+
+void dpDispatcher::attach(int fd, DispatcherMask kind, dpIOHandler* handler) {
+  check_kind(kind);
+  if (fd >= limit()) _handlers.resize(fd + 1);
+  _handlers[fd][kind] = handler;
+  _interest[kind].setBit(fd);
+}
+
+void dpDispatcher::detach(int fd) {
+  for (dpFdMask& mask : _interest) mask.clrBit(fd);
+  for (dpFdMask& mask : _results) mask.clrBit(fd);
+  if (fd < limit()) _handlers[fd] = {};
+  while (!_handlers.empty() && _handlers.back() == Handlers{}) _handlers.pop_back();
+}
+
+void dpDispatcher::startTimer(long sec, long usec, dpIOHandler* handler) {
+  _timers.insert(dpTimerQueue::currentTime() + duration(sec, usec), handler);
+}
+
+void dpDispatcher::stopTimer(dpIOHandler* handler) { _timers.remove(handler); }
+
+int dpDispatcher::setReady(int fd, DispatcherMask kind) {
+  if (!handler(fd, kind)) return 0;
+  _ready[kind].setBit(fd);
+  return 1;
+}
+
+int dpDispatcher::anyReady() const {
+  return _ready[ReadMask].anySet() || _ready[WriteMask].anySet() || _ready[ExceptMask].anySet();
+}
+
+int dpDispatcher::dispatch(timeval* timeout) {
+  auto& [read, write, except] = _results;
+  const int count =
+      anyReady() ? fillInReady(read, write, except) : waitFor(read, write, except, timeout);
+  notify(count, read, write, except);
+  return count != 0;
+}
+
+int dpDispatcher::dispatch() { return dispatch(nullptr); }
+
+int dpDispatcher::dispatch(long& sec, long& usec) {
+  timeval allowed = duration(sec, usec);
+  const timeval start = dpTimerQueue::currentTime();
+  const int served = dispatch(&allowed);
+  const timeval elapsed = dpTimerQueue::currentTime() - start;
+  const timeval left = allowed > elapsed ? allowed - elapsed : dpTimerQueue::_zeroTime;
+  sec = left.tv_sec;
+  usec = left.tv_usec;
+  return served;
+}
+
+int dpDispatcher::fillInReady(dpFdMask& read, dpFdMask& write, dpFdMask& except) {
+  read = _ready[ReadMask];
+  write = _ready[WriteMask];
+  except = _ready[ExceptMask];
+  _ready = {};
+  return read.numSet() + write.numSet() + except.numSet();
+}
+
+int dpDispatcher::waitFor(dpFdMask& read, dpFdMask& write, dpFdMask& except, timeval* timeout) {
+  for (;;) {
+    read = _interest[ReadMask];
+    write = _interest[WriteMask];
+    except = _interest[ExceptMask];
+    timeout = calculateTimeout(timeout);
+    timeval consumed = timeout ? *timeout : timeval{};
+    const int count = ::select(limit(), read.native(), write.native(), except.native(),
+                               timeout ? &consumed : nullptr);
+    if (count >= 0) return count;
+    handleError();
+  }
+}
+
+void dpDispatcher::notify(int count, dpFdMask& read, dpFdMask& write, dpFdMask& except) {
+  // The range is fixed for the cycle: if it followed the handlers' links and unlinks, the rotation
+  // would step over descriptors and lose their ready marks.
+  const int range = limit();
+  const int start = next_start();
+  for (int step = 0; step < range && count > 0; ++step) {
+    const int fd = (start % range + step) % range;
+    if (serve(fd, ReadMask, read)) --count;
+    if (serve(fd, WriteMask, write)) --count;
+    if (serve(fd, ExceptMask, except)) --count;
+  }
+  if (!_timers.isEmpty()) _timers.expire(dpTimerQueue::currentTime());
+}
+
+bool dpDispatcher::serve(int fd, DispatcherMask kind, dpFdMask& pending) {
+  if (!pending.isSet(fd)) return false;
+  pending.clrBit(fd);
+  dpIOHandler* const called = handler(fd, kind);
+  if (!called) return true;
+
+  const int verdict = call(*called, kind, fd);
+
+  // The callback may have closed the descriptor, and a newcomer may have got its number.
+  const dpIOHandler* const present = handler(fd, kind);
+  if (present && present != called) return true;
+  if (verdict < 0) detach(fd);
+  if (verdict > 0) _ready[kind].setBit(fd);
+  return true;
+}
+
+timeval* dpDispatcher::calculateTimeout(timeval* timeout) const {
+  if (_timers.isEmpty()) return timeout;
+  const timeval now = dpTimerQueue::currentTime();
+  const timeval due = _timers.earliestTime();
+  const timeval wait = due > now ? due - now : dpTimerQueue::_zeroTime;
+  if (timeout && due > now && !(*timeout > wait)) return timeout;
+  _time_to_timer = wait;
+  return &_time_to_timer;
+}
+
+void dpDispatcher::handleError() {
+  const int error = errno;
+  if (error == EINTR) return;
+  if (error == EBADF) {
+    checkConnections();
+    return;
+  }
+  std::perror("Dispatcher: select");
+  std::cout << "Dispatcher::handleError: Select error (" << error << ")" << std::endl;
+  std::exit(1);
+}
+
+void dpDispatcher::checkConnections() {
+  for (int fd = 0; fd < limit(); ++fd) {
+    const bool watched = _interest[ReadMask].isSet(fd) || _interest[WriteMask].isSet(fd) ||
+                         _interest[ExceptMask].isSet(fd);
+    if (watched && ::fcntl(fd, F_GETFD) < 0) detach(fd);
+  }
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "orblib/dispatch/src/fd_mask.h"
+#include "orblib/dispatch/src/io_handler.h"
+#include "orblib/dispatch/src/timer_queue.h"
+
+/// The `select` reactor through which the process waits for descriptors and timers. It never owns
+/// a handler. Handlers may call back into it, nested cycles included; what they throw ends the
+/// cycle and reaches the caller of `dispatch`.
+///
+/// A descriptor outside 0 to 4095, or an unknown kind of interest, aborts the process.
+class dpDispatcher {
+ public:
+  enum DispatcherMask : int { ReadMask = 0, WriteMask = 1, ExceptMask = 2 };
+
+  /// The process dispatcher, made on first use and never deleted.
+  static dpDispatcher* instance();
+
+  /// Makes `dispatcher` the process dispatcher, without deleting the previous one.
+  static void instance(dpDispatcher* dispatcher);
+
+  dpDispatcher() = default;
+  dpDispatcher(const dpDispatcher&) = delete;
+  dpDispatcher& operator=(const dpDispatcher&) = delete;
+  virtual ~dpDispatcher();
+
+  /// Replaces any earlier handler of `fd` for that kind.
+  virtual void link(int fd, DispatcherMask kind, dpIOHandler* handler);
+  virtual dpIOHandler* handler(int fd, DispatcherMask kind) const;
+
+  /// Removes the handlers of all three kinds.
+  virtual void unlink(int fd);
+
+  /// Starts a one-shot timer, due that long from now.
+  virtual void startTimer(long sec, long usec, dpIOHandler* handler);
+
+  /// Stops the handler's earliest timer, if it has one.
+  virtual void stopTimer(dpIOHandler* handler);
+
+  /// Has `fd` served in the next cycle without waiting. Gives 0 when it has no such handler.
+  virtual int setReady(int fd, DispatcherMask kind);
+
+  /// Whether the next cycle will skip its wait.
+  virtual int anyReady() const;
+
+  /// One cycle: waits for a descriptor, the first timer or the time-out (null: none), serves the
+  /// ready descriptors and fires the due timers. Gives 1 when a descriptor was ready, else 0.
+  virtual int dispatch(timeval* timeout);
+  virtual int dispatch();
+
+  /// One bounded cycle, which leaves the unused time in its arguments.
+  virtual int dispatch(long& sec, long& usec);
+
+  // The steps of the operations above. A derived dispatcher may replace any of them.
+
+  virtual void attach(int fd, DispatcherMask kind, dpIOHandler* handler);
+  virtual void detach(int fd);
+
+  /// Moves the ready marks into the three masks and counts them.
+  virtual int fillInReady(dpFdMask& read, dpFdMask& write, dpFdMask& except);
+
+  /// Fills the three masks by `select` and counts them. Leaves `*timeout` as it is.
+  virtual int waitFor(dpFdMask& read, dpFdMask& write, dpFdMask& except, timeval* timeout);
+
+  /// Serves and clears the `count` bits of the masks, then fires the due timers.
+  virtual void notify(int count, dpFdMask& read, dpFdMask& write, dpFdMask& except);
+
+  /// `timeout` itself, or the time to the first timer when that is shorter.
+  virtual timeval* calculateTimeout(timeval* timeout) const;
+
+  /// Acts on `errno` after a failed `select`. Ends the process unless the wait can be repeated.
+  virtual void handleError();
+
+  /// Detaches every descriptor that is no longer open, without telling its handlers.
+  virtual void checkConnections();
+
+ private:
+  static constexpr int kKinds = 3;
+  using Masks = std::array<dpFdMask, kKinds>;
+  using Handlers = std::array<dpIOHandler*, kKinds>;
+
+  /// One more than the highest attached descriptor.
+  int limit() const { return static_cast<int>(_handlers.size()); }
+
+  /// Calls the handler of `fd` if `pending` holds it, and tells whether it did hold it.
+  bool serve(int fd, DispatcherMask kind, dpFdMask& pending);
+
+  static dpDispatcher* _instance;
+
+  Masks _interest;
+  Masks _ready;
+  Masks _results;
+  std::vector<Handlers> _handlers;
+  dpTimerQueue _timers;
+  mutable timeval _time_to_timer{};
+};
