@@ -1,0 +1,174 @@
+#pragma once
+
+#include <sys/time.h>
+
+#include "orblib/CORBA/src/cdr/out_buffer.h"
+#include "orblib/dispatch/src/io_handler.h"
+#include "orblib/tav/src/containers/dictionary.h"
+#include "orblib/tav/src/containers/unique_id.h"
+#include "orblib/tav/src/containers/var.h"
+#include "orblib/tav/src/giop/message_reader.h"
+#include "orblib/tav/src/giop/reply_waiter.h"
+#include "orblib/tav/src/transport/connection.h"
+
+class TAVGIOPConnFactory;
+
+/// A GIOP 1.0 connection over one transport connection. It counts its users: the last `_release`
+/// lets its factory cache or destroy it. Time-outs are whole seconds, 0 meaning no limit.
+class TAVGIOPConn : public TAVResource, public dpIOHandler {
+ public:
+  /// Has one user and takes a reference of its own to `transport`. A descriptor that the
+  /// dispatcher cannot watch is closed, and CORBA_NO_RESOURCES raised.
+  explicit TAVGIOPConn(TAVConnection* transport);
+  ~TAVGIOPConn() override;
+
+  /// Add and drop a user; null is allowed.
+  static TAVGIOPConn* _duplicate(TAVGIOPConn* conn);
+  static void _release(TAVGIOPConn* conn);
+
+  /// Borrowed.
+  TAVConnection* transport() const { return _transport.get(); }
+  TAVGIOPConnFactory* factory() const { return _fac; }
+  int fd() const { return _transport->fd(); }
+  bool is_open() const { return _transport->state() != TAVConnection::CLOSED; }
+
+  /// When the last message went out or came in, or the connection fell idle.
+  const timeval& last_used() const { return _last_used; }
+  void flush_last_used();
+
+  /// Whether any request awaits its answer.
+  virtual CORBA::Boolean inUse() { return _waiters.count() != 0; }
+
+  /// Unlinks and closes. Refuses, with false, while an outgoing connection is in use.
+  virtual CORBA::Boolean close();
+
+  /// A listener's next connection, with one user for the caller, or null.
+  virtual TAVGIOPConn* accept();
+
+  /// The transport's profile, owned by the caller.
+  virtual IOP::TaggedProfile* profile(CORBA_OctetSequence* key);
+
+  int wait_for_read(unsigned long timeout) { return _transport->wait_for_read(timeout); }
+
+  // The dispatcher. The connection is always unlinked before its descriptor is closed, so it never
+  // touches the registration of a later owner of that number.
+
+  /// Has `dispatcher` (null: the process's) call `inputReady`. Does nothing when already linked.
+  virtual void link(dpDispatcher* dispatcher);
+
+  /// Links to the process dispatcher with `server` as the handler. Its `inputReady` is called for
+  /// input on the descriptor, and again for every message that `try_receive` has read ahead.
+  void serve(dpIOHandler* server);
+
+  /// Leaves `dispatcher` (null: the one linked to). Does nothing when not linked.
+  virtual void unlink(dpDispatcher* dispatcher);
+
+  /// Hands the answers that have arrived to their waiters, and any failure to all of them.
+  int inputReady(int fd) override;
+
+  // Messages in either direction.
+
+  /// Fills in the size field of the message in `buffer` and sends it with one write.
+  virtual void send(CORBA_MarshalOutBuffer* buffer, unsigned long timeout);
+
+  /// The next message, which the caller releases, or null while it is incomplete; never waits.
+  /// What is not GIOP 1.0 comes as a plain TAVGIOPMessage whose header says so. The connection is
+  /// closed before CORBA_COMM_FAILURE is raised, or CORBA_TRANSIENT for a CloseConnection.
+  TAVGIOPMessage* try_receive();
+
+  /// Like `try_receive`, but waits for the message, without running the dispatcher. A time-out
+  /// raises CORBA_NO_RESPONSE, and in mid-message closes the connection.
+  virtual TAVGIOPMessage* receive(unsigned long timeout);
+
+  // The client's side.
+
+  virtual CORBA::ULong request_id() { return _next_request_id++; }
+
+  /// Empties `buffer` and writes the headers of a Request; the arguments follow.
+  virtual void create_request(CORBA_MarshalOutBuffer* buffer, GIOP::RequestHeader& header);
+
+  /// Sends, and if a response is expected registers `waiter` (null: one of the connection's own)
+  /// until `receive_reply` or `cancel_request`. An id in use raises CORBA_BAD_PARAM.
+  virtual void send_request(CORBA::ULong id, CORBA_MarshalOutBuffer* buffer,
+                            CORBA::Boolean response_expected, unsigned long timeout,
+                            TAVReplyWaiter* waiter);
+
+  /// Whether the answer or a failure is there. An unknown id raises CORBA_OBJECT_NOT_EXIST.
+  virtual CORBA::Boolean is_reply_received(CORBA::ULong id);
+
+  /// The same after one cycle of the dispatcher that does not wait.
+  virtual CORBA::Boolean poll_reply(CORBA::ULong id);
+
+  /// Runs the dispatcher until the answer is there; the caller releases it. It is a TAVGIOPReply
+  /// for a Request and a TAVGIOPLocateReply for a LocateRequest: any other raises
+  /// CORBA_INV_OBJREF. A time-out raises CORBA_NO_RESPONSE, and in mid-message closes the
+  /// connection. The waiter is gone on every way out.
+  virtual TAVGIOPMessage* receive_reply(CORBA::ULong id, unsigned long timeout);
+
+  /// `send_request`, then `receive_reply`.
+  virtual TAVGIOPMessage* invoke(CORBA::ULong id, CORBA_MarshalOutBuffer* buffer,
+                                 unsigned long timeout);
+  TAVGIOPMessage* invoke(CORBA::ULong id, CORBA_MarshalOutBuffer* buffer,
+                         unsigned long send_timeout, unsigned long receive_timeout);
+
+  /// Forgets the waiter, if there is one, and tells the peer.
+  virtual void cancel_request(CORBA::ULong id, unsigned long timeout);
+
+  /// Asks the peer for the object: GIOP::OBJECT_HERE, or GIOP::OBJECT_FORWARD with `ior` replaced.
+  /// An unknown object raises CORBA_OBJECT_NOT_EXIST. Runs the dispatcher.
+  virtual CORBA::ULong locate(IOP::IOR& ior, unsigned long timeout);
+
+  /// Gives the waiter of `id`, if there is one, a reference to `message`.
+  virtual void queue_reply(CORBA::ULong id, TAVGIOPMessage* message);
+
+  /// Fails every request that is still waiting.
+  virtual void set_excep(const CORBA_Exception& failure);
+
+  /// The request id of a Reply or LocateReply. CloseConnection raises CORBA_TRANSIENT, any other
+  /// message CORBA_INV_OBJREF.
+  static CORBA::ULong get_req_num(TAVGIOPMessage* message);
+
+  // The server's side. The caller appends the body to a created buffer, sends and releases it.
+
+  virtual CORBA_MarshalOutBuffer* create_reply(const GIOP::RequestHeader& request,
+                                               const GIOP::ReplyHeader& reply);
+  virtual CORBA_MarshalOutBuffer* create_locate_reply(const GIOP::LocateRequestHeader& request,
+                                                      const GIOP::LocateReplyHeader& reply);
+  virtual void send_reply(const GIOP::RequestHeader& request, const GIOP::ReplyHeader& reply,
+                          CORBA_MarshalOutBuffer* buffer, unsigned long timeout);
+  virtual void send_locate_reply(const GIOP::LocateRequestHeader& request,
+                                 const GIOP::LocateReplyHeader& reply,
+                                 CORBA_MarshalOutBuffer* buffer, unsigned long timeout);
+
+  /// Sends a MessageError.
+  virtual void send_error(unsigned long timeout);
+
+  /// Sends a CloseConnection, and raises nothing when that fails.
+  virtual void send_close(unsigned long timeout);
+
+ private:
+  friend class TAVGIOPConnFactory;
+
+  static CORBA_MarshalOutBuffer* begin_message(GIOP::MsgType type);
+  void watch(dpDispatcher* dispatcher, dpIOHandler* handler);
+  void abandon(const CORBA_Exception& failure);
+  [[noreturn]] void time_out();
+  void deliver(TAVGIOPMessage& message);
+  unsigned long send_within(TAVReplyWaiter& waiter, CORBA_MarshalOutBuffer* buffer,
+                            unsigned long timeout);
+  void await_reply(dpDispatcher& dispatcher, CORBA::ULong id, unsigned long timeout);
+  void await_reply_undisturbed(CORBA::ULong id, unsigned long timeout);
+  void forget_waiter(CORBA::ULong id);
+
+  CORBA::ULong _users = 1;
+  TAVGIOPConnFactory* _fac;
+  TAV_var<TAVConnection> _transport;
+  tav::MessageReader _reader;
+  timeval _last_used{};
+  TAVDictionary<TAVUniqueId, TAVReplyWaiter*> _waiters;
+  CORBA::ULong _next_request_id = 0;
+
+  // Null while not linked.
+  dpDispatcher* _dispatcher = nullptr;
+  int _linked_fd = -1;
+};

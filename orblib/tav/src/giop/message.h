@@ -1,0 +1,82 @@
+#pragma once
+
+#include "orblib/CORBA/src/cdr/in_buffer.h"
+#include "orblib/tav/src/containers/resource.h"
+#include "orblib/tav/src/iop/giop.h"
+
+/// A received GIOP message. CloseConnection, MessageError and unknown types are of this class
+/// itself and have no buffer; the others are of the class that their type names.
+class TAVGIOPMessage : public TAVResource {
+ public:
+  explicit TAVGIOPMessage(const GIOP::MessageHeader& header) : _message_header(header) {}
+
+  /// Decodes the start of the body `in`, of which the message keeps a reference. Raises
+  /// CORBA_MARSHAL, or CORBA_BAD_PARAM for an unknown status. The caller releases the result.
+  static TAVGIOPMessage* create(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header);
+
+  GIOP::MsgType type() const { return static_cast<GIOP::MsgType>(_message_header.message_type); }
+
+  /// As received, but with the size in host order.
+  const GIOP::MessageHeader& message_header() const { return _message_header; }
+
+  /// The rest of the body: arguments, results, exception or forward reference. Borrowed.
+  CORBA_MarshalInBuffer* buffer() const { return _buffer; }
+
+ protected:
+  /// Makes a `Message` whose `header()` is read from `in`.
+  template <class Message>
+  static Message* decode(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header);
+
+ private:
+  GIOP::MessageHeader _message_header;
+  CORBA_MarshalInBuffer_var _buffer;
+};
+
+namespace tav {
+
+/// A message whose body begins with a header of its own.
+template <class Header>
+class MessageWith : public TAVGIOPMessage {
+ public:
+  using TAVGIOPMessage::TAVGIOPMessage;
+
+  Header& header() { return _header; }
+  const Header& header() const { return _header; }
+
+ private:
+  Header _header{};
+};
+
+}  // namespace tav
+
+class TAVGIOPRequest : public tav::MessageWith<GIOP::RequestHeader> {
+ public:
+  using MessageWith::MessageWith;
+  static TAVGIOPRequest* create(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header);
+};
+
+class TAVGIOPReply : public tav::MessageWith<GIOP::ReplyHeader> {
+ public:
+  using MessageWith::MessageWith;
+  static TAVGIOPReply* create(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header);
+};
+
+class TAVGIOPCancelRequest : public tav::MessageWith<CORBA::ULong> {
+ public:
+  using MessageWith::MessageWith;
+  static TAVGIOPCancelRequest* create(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header);
+
+  CORBA::ULong request_id() const { return header(); }
+};
+
+class TAVGIOPLocateRequest : public tav::MessageWith<GIOP::LocateRequestHeader> {
+ public:
+  using MessageWith::MessageWith;
+  static TAVGIOPLocateRequest* create(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header);
+};
+
+class TAVGIOPLocateReply : public tav::MessageWith<GIOP::LocateReplyHeader> {
+ public:
+  using MessageWith::MessageWith;
+  static TAVGIOPLocateReply* create(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header);
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "orblib/tav/src/giop/message.h"
+
+class TAVConnection;
+
+namespace tav {
+
+/// Gathers GIOP messages from whatever pieces a transport delivers, without ever waiting. A small
+/// message costs one read; the bulk of a large one is read straight into its own buffer.
+class MessageReader {
+ public:
+  /// A message that announces a larger body ends the connection.
+  static constexpr std::size_t kLargestBody = std::size_t{256} << 20;
+
+  /// The next message, which the caller releases, or null while it is incomplete.
+  ///
+  /// A header that is not GIOP 1.0 comes back at once as a plain TAVGIOPMessage, whatever its
+  /// type, and its body is dropped as it arrives. A body that does not decode raises what
+  /// TAVGIOPMessage::create raises, and the next message can still be read. CORBA_COMM_FAILURE
+  /// means that the stream is of no further use.
+  TAVGIOPMessage* next(TAVConnection& transport);
+
+  /// Whether `next` has an answer that needs no more bytes. The descriptor will not tell of it.
+  bool has_pending() const;
+
+  /// Whether a message has begun to arrive and its end has not.
+  bool is_mid_message() const;
+
+ private:
+  TAVGIOPMessage* take_staged(const TAVConnection& transport);
+  TAVGIOPMessage* begin_message(const TAVConnection& transport);
+  TAVGIOPMessage* finish_message();
+  bool fill_stage(TAVConnection& transport);
+  bool fill_body(TAVConnection& transport);
+  void grow_body();
+  std::size_t staged() const { return _end - _begin; }
+
+  // Bytes read ahead, of which [_begin, _end) are still to be looked at.
+  std::unique_ptr<char[]> _stage;
+  std::size_t _begin = 0;
+  std::size_t _end = 0;
+
+  // The message under way, if `_body` is set.
+  GIOP::MessageHeader _header;
+  CORBA_MarshalInBuffer_var _body;
+  std::size_t _received = 0;
+
+  // What is left of the body of a message that is not understood.
+  std::size_t _to_skip = 0;
+};
+
+}  // namespace tav

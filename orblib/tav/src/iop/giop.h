@@ -1,0 +1,106 @@
+// The GIOP module: the headers of the messages of GIOP 1.0. Alignment inside a message counts from
+// the first byte of its message header.
+#pragma once
+
+#include <cstddef>
+
+#include "orblib/tav/src/iop/iop.h"
+
+namespace GIOP {
+
+enum MsgType : CORBA::ULong {
+  Request,
+  Reply,
+  CancelRequest,
+  LocateRequest,
+  LocateReply,
+  CloseConnection,
+  MessageError,
+};
+
+enum ReplyStatusType : CORBA::ULong {
+  NO_EXCEPTION,
+  USER_EXCEPTION,
+  SYSTEM_EXCEPTION,
+  LOCATION_FORWARD,
+};
+
+enum LocateStatusType : CORBA::ULong { UNKNOWN_OBJECT, OBJECT_HERE, OBJECT_FORWARD };
+
+struct Version {
+  CORBA::Octet major = 1;
+  CORBA::Octet minor = 0;
+};
+
+/// The first twelve bytes of every message, laid out as on the wire.
+struct MessageHeader {
+  char magic[4] = {'G', 'I', 'O', 'P'};
+  Version GIOP_version;
+  CORBA::Boolean byte_order = CORBA::ByteOrder;
+  CORBA::Octet message_type = Request;
+
+  /// The number of bytes after the header.
+  CORBA::ULong message_size = 0;
+
+  /// Whether the magic is "GIOP" and the version 1.0.
+  bool is_supported() const;
+};
+
+inline constexpr std::size_t kHeaderSize = 12;
+static_assert(sizeof(MessageHeader) == kHeaderSize);
+
+struct RequestHeader {
+  IOP::ServiceContextList service_context;
+  CORBA::ULong request_id = 0;
+  CORBA::Boolean response_expected = false;
+  CORBA_OctetSequence_var object_key;
+
+  /// Holds the name of a header that was read.
+  CORBA_String_var operation;
+
+  /// The name that is written. Not owned: the caller's string, or `operation`'s after a read.
+  const char* operation_name = nullptr;
+
+  CORBA_OctetSequence_var requesting_principal{new CORBA_OctetSequence};
+};
+
+struct ReplyHeader {
+  IOP::ServiceContextList service_context;
+  CORBA::ULong request_id = 0;
+  ReplyStatusType reply_status = NO_EXCEPTION;
+};
+
+struct LocateRequestHeader {
+  CORBA::ULong request_id = 0;
+  CORBA_OctetSequence object_key;
+};
+
+struct LocateReplyHeader {
+  CORBA::ULong request_id = 0;
+  LocateStatusType locate_status = UNKNOWN_OBJECT;
+};
+
+/// Begins a message in host order. Its size is 0 until the connection sends it.
+void write_message_header(TAVostream& out, MsgType type);
+
+TAVostream& operator<<(TAVostream& out, const MessageHeader& header);
+TAVostream& operator<<(TAVostream& out, ReplyStatusType status);
+TAVostream& operator<<(TAVostream& out, LocateStatusType status);
+
+/// An empty key or principal holder is written as an empty sequence.
+TAVostream& operator<<(TAVostream& out, const RequestHeader& header);
+TAVostream& operator<<(TAVostream& out, const ReplyHeader& header);
+TAVostream& operator<<(TAVostream& out, const LocateRequestHeader& header);
+TAVostream& operator<<(TAVostream& out, const LocateReplyHeader& header);
+
+/// An unknown status raises CORBA_BAD_PARAM and leaves the target as it was.
+TAVistream& operator>>(TAVistream& in, ReplyStatusType& status);
+TAVistream& operator>>(TAVistream& in, LocateStatusType& status);
+
+/// `operation_name` is never null afterwards, even when the peer sent a null string.
+TAVistream& operator>>(TAVistream& in, RequestHeader& header);
+TAVistream& operator>>(TAVistream& in, ReplyHeader& header);
+TAVistream& operator>>(TAVistream& in, LocateRequestHeader& header);
+TAVistream& operator>>(TAVistream& in, LocateReplyHeader& header);
+
+}  // namespace GIOP
