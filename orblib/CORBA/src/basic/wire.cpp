@@ -1,0 +1,11 @@
+#include "orblib/CORBA/src/basic/wire.h"
+
+CORBA::ULong idl::read_count(TAVistream& in, std::size_t smallest_element) {
+  CORBA::ULong count = 0;
+  in >> count;
+  // Elements that take no bytes are charged one each.
+  const std::size_t each = smallest_element > 0 ? smallest_element : 1;
+  std::size_t bytes = 0;
+  if (__builtin_mul_overflow(count, each, &bytes) || !in.is_available(bytes)) throw CORBA_MARSHAL();
+  return count;
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+
+#include "orblib/CORBA/src/basic/holder.h"
+#include "orblib/CORBA/src/cdr/encoding.h"
+#include "orblib/tav/src/marshal/streams.h"
+
+/// The CDR encoder: a growing run of bytes in the host's byte order. On the heap it is counted.
+class CORBA_MarshalOutBuffer : public TAVostream {
+ public:
+  /// Starts with room for `size` bytes. Without `release` the last storage is never freed: it is
+  /// the creator's, who finds it in `buffer()`.
+  explicit CORBA_MarshalOutBuffer(std::size_t size = cdr::kInitialSize, CORBA::Boolean release = 1);
+  CORBA_MarshalOutBuffer(const CORBA_MarshalOutBuffer&) = delete;
+  CORBA_MarshalOutBuffer& operator=(const CORBA_MarshalOutBuffer&) = delete;
+  ~CORBA_MarshalOutBuffer() override;
+
+  /// Add and drop a reference. Both ignore null.
+  static CORBA_MarshalOutBuffer* _duplicate(CORBA_MarshalOutBuffer* buffer);
+  static void _release(CORBA_MarshalOutBuffer* buffer);
+  long ref_count() const { return _ref_count; }
+
+  /// The bytes written, which may be changed in place. They move when the buffer grows.
+  char* buffer() const { return _buffer; }
+  virtual CORBA::ULong length() const { return static_cast<CORBA::ULong>(_cur_offset); }
+  CORBA::ULong capacity() const { return static_cast<CORBA::ULong>(_length); }
+  long cur_out_offset() const override { return static_cast<long>(_cur_offset); }
+
+  /// Alignment counts from here on.
+  virtual void new_encapsulation() { _origin = _cur_offset; }
+
+  /// Forgets what was written and recorded, and keeps the storage.
+  void reset();
+
+  /// Hands the storage to the caller, to be freed as a string or an octet buffer, and is empty.
+  char* take_storage();
+
+  using TAVostream::operator<<;
+  TAVostream& operator<<(char value) override { return write(value); }
+  TAVostream& operator<<(unsigned char value) override { return write(value); }
+  TAVostream& operator<<(short value) override { return write(value); }
+  TAVostream& operator<<(unsigned short value) override { return write(value); }
+  TAVostream& operator<<(int value) override { return write(value); }
+  TAVostream& operator<<(unsigned int value) override { return write(value); }
+  TAVostream& operator<<(long value) override { return write(value); }
+  TAVostream& operator<<(unsigned long value) override { return write(value); }
+  TAVostream& operator<<(float value) override { return write(value); }
+  TAVostream& operator<<(double value) override { return write(value); }
+  TAVostream& operator<<(long long value) override { return write(value); }
+  TAVostream& operator<<(unsigned long long value) override { return write(value); }
+  TAVostream& operator<<(long double value) override { return write(value); }
+  TAVostream& operator<<(wchar_t value) override { return write(value); }
+
+  /// A null string raises CORBA_BAD_PARAM; a narrow one not while `cdr::null_strings` is set.
+  TAVostream& operator<<(const char* text) override { return putCString(text); }
+  TAVostream& operator<<(const wchar_t* text) override;
+  TAVostream& putCString(const char* text) override;
+
+  TAVostream& put(char byte) override { return write(byte); }
+  TAVostream& put(const char* values, unsigned int count) override;
+  TAVostream& put(const unsigned char* values, unsigned int count) override;
+  TAVostream& put(const short* values, unsigned int count) override;
+  TAVostream& put(const unsigned short* values, unsigned int count) override;
+  TAVostream& put(const int* values, unsigned int count) override;
+  TAVostream& put(const unsigned int* values, unsigned int count) override;
+  TAVostream& put(const long* values, unsigned int count) override;
+  TAVostream& put(const unsigned long* values, unsigned int count) override;
+  TAVostream& put(const float* values, unsigned int count) override;
+  TAVostream& put(const double* values, unsigned int count) override;
+  TAVostream& put(const long long* values, unsigned int count) override;
+  TAVostream& put(const unsigned long long* values, unsigned int count) override;
+  TAVostream& put(const long double* values, unsigned int count) override;
+  TAVostream& put(const wchar_t* values, unsigned int count) override;
+
+  /// Makes room for `size` more bytes, at least doubling the capacity. Raises CORBA_MARSHAL when
+  /// the length would no longer fit 32 bits.
+  virtual void overflow(unsigned long size);
+
+  virtual void _delete_this() { delete this; }
+
+ private:
+  /// Pads to `alignment` and returns the place of the next `size` bytes, which count as written.
+  char* extend(std::size_t alignment, std::size_t size) {
+    const std::size_t padding = cdr::padding(_cur_offset - _origin, alignment);
+    if (padding + size > _length - _cur_offset) [[unlikely]] overflow(padding + size);
+    char* place = _buffer + _cur_offset;
+    for (std::size_t i = 0; i < padding; ++i) *place++ = cdr::kPadByte;
+    _cur_offset += padding + size;
+    return place;
+  }
+
+  template <class T>
+  TAVostream& write(T value) {
+    const auto encoded = static_cast<cdr::Wire<T>>(value);
+    std::memcpy(extend(cdr::kAlignment<T>, sizeof encoded), &encoded, sizeof encoded);
+    return *this;
+  }
+
+  template <class T>
+  TAVostream& write(const T* values, std::size_t count);
+
+  char* _buffer;
+  std::size_t _length;
+  std::size_t _cur_offset = 0;
+  /// The position from which alignment counts.
+  std::size_t _origin = 0;
+  long _ref_count = 1;
+  bool _frees_storage;
+};
+
+using CORBA_MarshalOutBuffer_var = idl::Holder<CORBA_MarshalOutBuffer>;
+
+namespace CORBA {
+
+using MarshalOutBuffer = CORBA_MarshalOutBuffer;
+using MarshalOutBuffer_var = CORBA_MarshalOutBuffer_var;
+
+inline void release(CORBA_MarshalOutBuffer* buffer) { CORBA_MarshalOutBuffer::_release(buffer); }
+
+}  // namespace CORBA
