@@ -30,9 +30,7 @@ class Element {
     return *this;
   }
   Element& operator=(std::nullptr_t) { return replace(nullptr); }
-  Element& operator=(const char* text)
-    requires kIsString
-  {
+  Element& operator=(const char* text) requires kIsString {
     return replace(CORBA::string_dup(text));
   }
   Element& operator=(const Owner& holder) { return replace(Owner(holder)._retn()); }

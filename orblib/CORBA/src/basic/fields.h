@@ -34,7 +34,9 @@ class Fields {
     ((in >> value.*Members), ...);
   }
 
-  static constexpr std::size_t smallest_wire_size() { return (smallest_size_of(Members) + ... + 0); }
+  static constexpr std::size_t smallest_wire_size() {
+    return (smallest_size_of(Members) + ... + 0);
+  }
 
  private:
   template <class Member, class T>

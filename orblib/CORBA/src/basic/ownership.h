@@ -8,11 +8,15 @@ namespace idl {
 
 /// A type with a field list (see fields.h).
 template <class T>
-concept Structure = requires { typename T::_fields; };
+concept Structure = requires {
+  typename T::_fields;
+};
 
 /// A class derived from `idl::Sequence`.
 template <class T>
-concept SequenceClass = requires { typename T::_sequence; };
+concept SequenceClass = requires {
+  typename T::_sequence;
+};
 
 /// How an owner lets go of a `T*` and how it gets one of its own. A counted class has a static
 /// `_duplicate` and a `_release`, static or not; any other class is deleted and copied. `T` may be

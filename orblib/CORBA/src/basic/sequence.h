@@ -139,9 +139,7 @@ class Sequence {
   static void freebuf(T* buffer) { delete[] buffer; }
 
   /// Lets go of `count` strings or references, then frees their buffer. Ignores null.
-  static void freebuf_elems(T* buffer, CORBA::ULong count)
-    requires kOfPointers
-  {
+  static void freebuf_elems(T* buffer, CORBA::ULong count) requires kOfPointers {
     for (CORBA::ULong i = 0; buffer && i < count; ++i) Pointees::release(buffer[i]);
     freebuf(buffer);
   }
@@ -259,7 +257,8 @@ template <SequenceClass T>
 void print_sequence(TAVostream& out, const char* name, const T& sequence) {
   out << "SEQUENCE NAME: " << name << endl << "NUM OF ELEMENTS: " << sequence.length() << endl;
   CORBA::ULong index = 0;
-  for (const auto& element : sequence) out << "ELEMENT NUM: " << index++ << " = " << element << endl;
+  for (const auto& element : sequence)
+    out << "ELEMENT NUM: " << index++ << " = " << element << endl;
 }
 
 }  // namespace idl

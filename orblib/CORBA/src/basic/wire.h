@@ -24,11 +24,15 @@ concept Enumeration = std::is_enum_v<T> && requires(T value) {
 
 /// A type whose writer takes a pointer, as those of object references do.
 template <class T>
-concept WrittenByPointer = requires(TAVostream & out, T* value) { out << value; };
+concept WrittenByPointer = requires(TAVostream& out, T* value) {
+  out << value;
+};
 
 /// A type that a holder can write and read.
 template <class T>
-concept Marshalled = WrittenByPointer<T> || requires(TAVostream & out, T& value) { out << value; };
+concept Marshalled = WrittenByPointer<T> || requires(TAVostream& out, T& value) {
+  out << value;
+};
 
 template <class T>
 inline constexpr bool kIsHolder = false;
@@ -79,22 +83,22 @@ TAVistream& operator>>(TAVistream& in, T& value) {
 /// Stores a new structure or sequence in `value` and reads into it. It is the caller's, even when
 /// reading fails.
 template <class T>
-  requires idl::Structure<T> || idl::SequenceClass<T>
-TAVistream& operator>>(TAVistream& in, T*& value) {
+requires idl::Structure<T> || idl::SequenceClass<T> TAVistream& operator>>(TAVistream& in,
+                                                                           T*& value) {
   value = new T();
   return in >> *value;
 }
 
 template <class T>
-  requires idl::Structure<T> || idl::SequenceClass<T>
-std::istream& operator>>(std::istream& in, T*& value) {
+requires idl::Structure<T> || idl::SequenceClass<T> std::istream& operator>>(std::istream& in,
+                                                                             T*& value) {
   return tav::read_text(in, value);
 }
 
 /// The text form of a structure or sequence.
 template <class T>
-  requires idl::Structure<T> || idl::SequenceClass<T>
-std::ostream& operator<<(std::ostream& out, const T& value) {
+requires idl::Structure<T> || idl::SequenceClass<T> std::ostream& operator<<(std::ostream& out,
+                                                                             const T& value) {
   return tav::write_text(out, value);
 }
 

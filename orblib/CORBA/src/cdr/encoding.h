@@ -52,8 +52,9 @@ template <class T>
 using Wire = typename WireType<T>::type;
 
 template <class T>
-inline constexpr std::size_t kAlignment =
-    sizeof(Wire<T>) < CORBA::size_maxalign ? sizeof(Wire<T>) : CORBA::size_maxalign;
+inline constexpr std::size_t kAlignment = sizeof(Wire<T>) < CORBA::size_maxalign
+                                              ? sizeof(Wire<T>)
+                                              : CORBA::size_maxalign;
 
 /// The number of bytes from `offset` to the next multiple of `alignment`, a power of two.
 constexpr std::size_t padding(std::size_t offset, std::size_t alignment) {

@@ -50,7 +50,8 @@ class CORBA_MarshalInBuffer : public TAVistream {
 
   /// Passes over the next `size` bytes and returns where they lie.
   char* take(std::size_t size) {
-    if (size > remaining()) [[unlikely]] underflow(size);
+    if (size > remaining()) [[unlikely]]
+      underflow(size);
     return _buffer + std::exchange(_cur_offset, _cur_offset + size);
   }
 

@@ -84,7 +84,8 @@ class CORBA_MarshalOutBuffer : public TAVostream {
   /// Pads to `alignment` and returns the place of the next `size` bytes, which count as written.
   char* extend(std::size_t alignment, std::size_t size) {
     const std::size_t padding = cdr::padding(_cur_offset - _origin, alignment);
-    if (padding + size > _length - _cur_offset) [[unlikely]] overflow(padding + size);
+    if (padding + size > _length - _cur_offset) [[unlikely]]
+      overflow(padding + size);
     char* place = _buffer + _cur_offset;
     for (std::size_t i = 0; i < padding; ++i) *place++ = cdr::kPadByte;
     _cur_offset += padding + size;

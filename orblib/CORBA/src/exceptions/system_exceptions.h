@@ -38,45 +38,45 @@ using SystemException = CORBA_SystemException;
 }
 
 /// Applies `EACH` to the class and the short name of every standard exception.
-#define TAV_SYSTEM_EXCEPTIONS(EACH) \
-  EACH(CORBA_UNKNOWN, UNKNOWN) \
-  EACH(CORBA_BAD_PARAM, BAD_PARAM) \
-  EACH(CORBA_NO_MEMORY, NO_MEMORY) \
-  EACH(CORBA_IMP_LIMIT, IMP_LIMIT) \
-  EACH(CORBA_COMM_FAILURE, COMM_FAILURE) \
-  EACH(CORBA_INV_OBJREF, INV_OBJREF) \
-  EACH(CORBA_NO_PERMISSION, NO_PERMISSION) \
-  EACH(CORBA_INTERNAL, INTERNAL) \
-  EACH(CORBA_MARSHAL, MARSHAL) \
-  EACH(CORBA_INITIALIZE, INITIALIZE) \
-  EACH(CORBA_NO_IMPLEMENT, NO_IMPLEMENT) \
-  EACH(CORBA_BAD_TYPECODE, BAD_TYPECODE) \
-  EACH(CORBA_BAD_OPERATION, BAD_OPERATION) \
-  EACH(CORBA_NO_RESOURCES, NO_RESOURCES) \
-  EACH(CORBA_NO_RESPONSE, NO_RESPONSE) \
-  EACH(CORBA_PERSIST_STORE, PERSIST_STORE) \
-  EACH(CORBA_BAD_INV_ORDER, BAD_INV_ORDER) \
-  EACH(CORBA_TRANSIENT, TRANSIENT) \
-  EACH(CORBA_FREE_MEM, FREE_MEM) \
-  EACH(CORBA_INV_IDENT, INV_IDENT) \
-  EACH(CORBA_INV_FLAG, INV_FLAG) \
-  EACH(CORBA_INTF_REPOS, INTF_REPOS) \
-  EACH(CORBA_BAD_CONTEXT, BAD_CONTEXT) \
-  EACH(CORBA_OBJ_ADAPTER, OBJ_ADAPTER) \
-  EACH(CORBA_DATA_CONVERSION, DATA_CONVERSION) \
-  EACH(CORBA_OBJECT_NOT_EXIST, OBJECT_NOT_EXIST) \
-  EACH(CORBA_TRANSACTION_REQUIRED, TRANSACTION_REQUIRED) \
+#define TAV_SYSTEM_EXCEPTIONS(EACH)                          \
+  EACH(CORBA_UNKNOWN, UNKNOWN)                               \
+  EACH(CORBA_BAD_PARAM, BAD_PARAM)                           \
+  EACH(CORBA_NO_MEMORY, NO_MEMORY)                           \
+  EACH(CORBA_IMP_LIMIT, IMP_LIMIT)                           \
+  EACH(CORBA_COMM_FAILURE, COMM_FAILURE)                     \
+  EACH(CORBA_INV_OBJREF, INV_OBJREF)                         \
+  EACH(CORBA_NO_PERMISSION, NO_PERMISSION)                   \
+  EACH(CORBA_INTERNAL, INTERNAL)                             \
+  EACH(CORBA_MARSHAL, MARSHAL)                               \
+  EACH(CORBA_INITIALIZE, INITIALIZE)                         \
+  EACH(CORBA_NO_IMPLEMENT, NO_IMPLEMENT)                     \
+  EACH(CORBA_BAD_TYPECODE, BAD_TYPECODE)                     \
+  EACH(CORBA_BAD_OPERATION, BAD_OPERATION)                   \
+  EACH(CORBA_NO_RESOURCES, NO_RESOURCES)                     \
+  EACH(CORBA_NO_RESPONSE, NO_RESPONSE)                       \
+  EACH(CORBA_PERSIST_STORE, PERSIST_STORE)                   \
+  EACH(CORBA_BAD_INV_ORDER, BAD_INV_ORDER)                   \
+  EACH(CORBA_TRANSIENT, TRANSIENT)                           \
+  EACH(CORBA_FREE_MEM, FREE_MEM)                             \
+  EACH(CORBA_INV_IDENT, INV_IDENT)                           \
+  EACH(CORBA_INV_FLAG, INV_FLAG)                             \
+  EACH(CORBA_INTF_REPOS, INTF_REPOS)                         \
+  EACH(CORBA_BAD_CONTEXT, BAD_CONTEXT)                       \
+  EACH(CORBA_OBJ_ADAPTER, OBJ_ADAPTER)                       \
+  EACH(CORBA_DATA_CONVERSION, DATA_CONVERSION)               \
+  EACH(CORBA_OBJECT_NOT_EXIST, OBJECT_NOT_EXIST)             \
+  EACH(CORBA_TRANSACTION_REQUIRED, TRANSACTION_REQUIRED)     \
   EACH(CORBA_TRANSACTION_ROLLEDBACK, TRANSACTION_ROLLEDBACK) \
   EACH(CORBA_INVALID_TRANSACTION, INVALID_TRANSACTION)
 
-#define TAV_DECLARE_SYSTEM_EXCEPTION(Class, Name) \
+#define TAV_DECLARE_SYSTEM_EXCEPTION(Class, Name)                          \
   class Class : public idl::ExceptionClass<Class, CORBA_SystemException> { \
-   public: \
-    using ExceptionClass::ExceptionClass; \
-    static const Description _description; \
-  }; \
-  namespace CORBA { \
-  using Name = Class; \
+   public:                                                                 \
+    using ExceptionClass::ExceptionClass;                                  \
+    static const Description _description;                                 \
+  };                                                                       \
+  namespace CORBA {                                                        \
+  using Name = Class;                                                      \
   }
 
 TAV_SYSTEM_EXCEPTIONS(TAV_DECLARE_SYSTEM_EXCEPTION)
