@@ -10,8 +10,8 @@ class TAVPropertyList : public TAVDictionary<CORBA_String_var, CORBA_String_var>
   virtual ~TAVPropertyList();
 
   /// Stores every word that begins with `prefix`, with its value, and leaves the other words in
-  /// their order in the first `argc` slots of `argv`. A word whose value is missing ends the process
-  /// with a message and status 1.
+  /// their order in the first `argc` slots of `argv`. A word whose value is missing ends the
+  /// process with a message and status 1.
   virtual void init(int& argc, char* const* argv, const char* prefix);
 
   /// A copy of the value, which the caller frees with `CORBA::string_free`; null for an absent key.
