@@ -1,7 +1,10 @@
 // The one header that an application includes.
 #pragma once
 
+#include "orblib/CORBA/src/basic/code_sets.h"
+#include "orblib/CORBA/src/basic/implementation_def.h"
 #include "orblib/CORBA/src/basic/octet_sequence.h"
+#include "orblib/CORBA/src/basic/portable.h"
 #include "orblib/CORBA/src/basic/repository_id.h"
 #include "orblib/CORBA/src/basic/single_values.h"
 #include "orblib/CORBA/src/basic/string_sequence.h"

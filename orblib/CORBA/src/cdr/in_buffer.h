@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstring>
+#include <span>
 #include <string>
+#include <utility>
 
 #include "orblib/CORBA/src/basic/holder.h"
 #include "orblib/CORBA/src/cdr/encoding.h"
@@ -88,7 +90,7 @@ class CORBA_MarshalInBuffer : public TAVistream {
   TAVistream& get(char& byte) override { return read(byte); }
   TAVistream& get(unsigned char& byte) override { return read(byte); }
 
-  /// An array that the data cannot fill is set to zero.
+  /// A run of bytes that the data cannot fill is set to zero.
   TAVistream& get(char* values, unsigned int count) override;
   TAVistream& get(unsigned char* values, unsigned int count) override;
   TAVistream& get(short* values, unsigned int count) override;
@@ -126,6 +128,7 @@ class CORBA_MarshalInBuffer : public TAVistream {
   template <class T>
   TAVistream& read(T& value) {
     align(cdr::kAlignment<T>);
+    value = T{};  // What a short message leaves.
     value = decode<T>(take(sizeof(cdr::Wire<T>)));
     return *this;
   }
@@ -134,7 +137,7 @@ class CORBA_MarshalInBuffer : public TAVistream {
   TAVistream& read(T* values, std::size_t count);
 
   /// The bytes of the next string, with whatever terminator the sender gave it.
-  std::string_view take_string();
+  std::span<char> take_string();
 
   char* _buffer;
   std::size_t _length;

@@ -29,6 +29,9 @@ using PlainUserException = ExceptionClass<Self, CORBA_UserException>;
 /// Prints the line that opens the readable form of the user exception called `name`.
 void print_exception_heading(TAVostream& out, const char* name);
 
+/// Prints the line that stands above the value of the member called `name`.
+void print_member_heading(TAVostream& out, const char* name);
+
 /// Base of an exception defined in IDL. One without members has neither list:
 ///
 ///     class Fail : public idl::UserException<Fail> {
@@ -56,7 +59,8 @@ class UserException : public ExceptionClass<Self, CORBA_UserException> {
     if constexpr (requires { Self::_member_names; }) {
       const char* const* name = Self::_member_names;
       Self::_members::visit(static_cast<const Self&>(*this), [&](const auto& member) {
-        out << "\t" << *name++ << ":" << endl << member << endl;
+        print_member_heading(out, *name++);
+        out << member << endl;
       });
     }
     out << "}" << endl;

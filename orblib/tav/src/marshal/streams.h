@@ -26,8 +26,8 @@ class TAVistream {
   virtual void add_offset(long offset, void* object);
   virtual void* object_at(long offset) const;
   virtual void clear_in_table();
-  virtual void set_in_cleanup(void (*cleanup)(void*));
-  virtual void (*get_in_cleanup() const)(void*);
+  virtual void set_in_cleanup(TAVOffsetTable::Cleanup cleanup);
+  virtual TAVOffsetTable::Cleanup get_in_cleanup() const;
 
   /// Where the next item lies: a byte position in CDR, a sequence number in the text form.
   virtual long cur_in_offset() const;
@@ -93,6 +93,10 @@ class TAVistream {
  private:
   std::istream& stream() const;
 
+  /// Reads values in the text form, and the blank after the last.
+  template <class T>
+  TAVistream& extract(T* values, unsigned int count);
+
   TAVOffsetTable _table;
   int _nest_level = 0;
   std::istream* _stream = nullptr;
@@ -113,8 +117,8 @@ class TAVostream {
   virtual long add_object(void* object);
   virtual long offset_of(void* object) const;
   virtual void clear_out_table();
-  virtual void set_out_cleanup(void (*cleanup)(void*));
-  virtual void (*get_out_cleanup() const)(void*);
+  virtual void set_out_cleanup(TAVOffsetTable::Cleanup cleanup);
+  virtual TAVOffsetTable::Cleanup get_out_cleanup() const;
 
   /// Where the next item goes: a byte position in CDR, a sequence number in the text form.
   virtual long cur_out_offset() const;
@@ -174,6 +178,10 @@ class TAVostream {
 
  private:
   std::ostream& stream() const;
+
+  /// Writes a value in the text form, and the blank after it.
+  template <class T>
+  TAVostream& insert(T value);
 
   TAVOffsetTable _table;
   int _nest_level = 0;

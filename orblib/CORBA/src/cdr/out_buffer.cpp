@@ -1,0 +1,95 @@
+#include "orblib/CORBA/src/cdr/out_buffer.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <limits>
+
+#include "orblib/CORBA/src/exceptions/system_exceptions.h"
+
+namespace {
+
+constexpr std::size_t kLongestMessage = std::numeric_limits<CORBA::ULong>::max();
+
+}  // namespace
+
+CORBA::Boolean cdr::null_strings = 0;
+
+CORBA_MarshalOutBuffer::CORBA_MarshalOutBuffer(std::size_t size, CORBA::Boolean release)
+    : _buffer(CORBA::string_alloc(size)), _length(size), _frees_storage(release) {}
+
+CORBA_MarshalOutBuffer::~CORBA_MarshalOutBuffer() {
+  if (_frees_storage) CORBA::string_free(_buffer);
+}
+
+CORBA_MarshalOutBuffer* CORBA_MarshalOutBuffer::_duplicate(CORBA_MarshalOutBuffer* buffer) {
+  if (buffer) ++buffer->_ref_count;
+  return buffer;
+}
+
+void CORBA_MarshalOutBuffer::_release(CORBA_MarshalOutBuffer* buffer) {
+  if (buffer && --buffer->_ref_count == 0) buffer->_delete_this();
+}
+
+void CORBA_MarshalOutBuffer::reset() {
+  _cur_offset = _origin = 0;
+  clear_out_table();
+}
+
+char* CORBA_MarshalOutBuffer::take_storage() {
+  reset();
+  _length = 0;
+  return std::exchange(_buffer, nullptr);
+}
+
+void CORBA_MarshalOutBuffer::overflow(unsigned long size) {
+  if (size > kLongestMessage - _cur_offset) throw CORBA_MARSHAL();
+  const std::size_t capacity = std::min(std::max(2 * _length, _cur_offset + size), kLongestMessage);
+  char* storage = CORBA::string_alloc(capacity);
+  std::copy_n(_buffer, _cur_offset, storage);
+  CORBA::string_free(std::exchange(_buffer, storage));
+  _length = capacity;
+}
+
+template <class T>
+TAVostream& CORBA_MarshalOutBuffer::write(const T* values, std::size_t count) {
+  if constexpr (std::is_same_v<T, cdr::Wire<T>>) {
+    char* place = extend(cdr::kAlignment<T>, count * sizeof(T));
+    if (count > 0) std::memcpy(place, values, count * sizeof(T));
+  } else {
+    char* place = extend(cdr::kAlignment<T>, count * sizeof(cdr::Wire<T>));
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto encoded = static_cast<cdr::Wire<T>>(values[i]);
+      std::memcpy(place + i * sizeof encoded, &encoded, sizeof encoded);
+    }
+  }
+  return *this;
+}
+
+TAVostream& CORBA_MarshalOutBuffer::putCString(const char* text) {
+  if (!text && !cdr::null_strings) throw CORBA_BAD_PARAM();
+  const std::size_t length = text ? std::strlen(text) + 1 : 0;
+  write(static_cast<CORBA::ULong>(length));
+  return write(text, length);
+}
+
+TAVostream& CORBA_MarshalOutBuffer::operator<<(const wchar_t* text) {
+  if (!text) throw CORBA_BAD_PARAM();
+  const std::size_t count = std::wcslen(text) + 1;
+  write(static_cast<CORBA::ULong>(count));
+  return write(text, count);
+}
+
+TAVostream& CORBA_MarshalOutBuffer::put(const char* values, unsigned int count) { return write(values, count); }
+TAVostream& CORBA_MarshalOutBuffer::put(const unsigned char* values, unsigned int count) { return write(values, count); }
+TAVostream& CORBA_MarshalOutBuffer::put(const short* values, unsigned int count) { return write(values, count); }
+TAVostream& CORBA_MarshalOutBuffer::put(const unsigned short* values, unsigned int count) { return write(values, count); }
+TAVostream& CORBA_MarshalOutBuffer::put(const int* values, unsigned int count) { return write(values, count); }
+TAVostream& CORBA_MarshalOutBuffer::put(const unsigned int* values, unsigned int count) { return write(values, count); }
+TAVostream& CORBA_MarshalOutBuffer::put(const long* values, unsigned int count) { return write(values, count); }
+TAVostream& CORBA_MarshalOutBuffer::put(const unsigned long* values, unsigned int count) { return write(values, count); }
+TAVostream& CORBA_MarshalOutBuffer::put(const float* values, unsigned int count) { return write(values, count); }
+TAVostream& CORBA_MarshalOutBuffer::put(const double* values, unsigned int count) { return write(values, count); }
+TAVostream& CORBA_MarshalOutBuffer::put(const long long* values, unsigned int count) { return write(values, count); }
+TAVostream& CORBA_MarshalOutBuffer::put(const unsigned long long* values, unsigned int count) { return write(values, count); }
+TAVostream& CORBA_MarshalOutBuffer::put(const long double* values, unsigned int count) { return write(values, count); }
+TAVostream& CORBA_MarshalOutBuffer::put(const wchar_t* values, unsigned int count) { return write(values, count); }
