@@ -24,4 +24,5 @@
 #include "orblib/tav/src/containers/var.h"
 #include "orblib/tav/src/containers/vlist.h"
 #include "orblib/tav/src/core/global_table.h"
+#include "orblib/tav/src/giop/message_buffers.h"
 #include "orblib/tav/src/iop/util.h"

@@ -18,18 +18,26 @@ const char* const CORBA_ImplementationDef::_class_info = "CORBA::ImplementationD
 const char* const TAVEXT_CreationImplDef::_class_info = "extension::CreationImplDef";
 const char* const TAVEXT_ActivationImplDef::_class_info = "extension::ActivationImplDef";
 
-CORBA_ImplementationDef::CORBA_ImplementationDef(const char* interface_name, const char* object_name,
+CORBA_ImplementationDef::CORBA_ImplementationDef(const char* interface_name,
+                                                 const char* object_name,
                                                  const CORBA_OctetSequence& reference_data)
     : _interface_name(interface_name), _object_name(object_name), _reference_data(reference_data) {}
 
 TAVEXT_CreationImplDef::TAVEXT_CreationImplDef(const char* interface_name, const char* object_name,
-    const CORBA_OctetSequence& reference_data, const char* path, CORBA::ULong policy,
-    const CORBA_StringSequence& arguments, const CORBA_StringSequence& environment)
+                                               const CORBA_OctetSequence& reference_data,
+                                               const char* path, CORBA::ULong policy,
+                                               const CORBA_StringSequence& arguments,
+                                               const CORBA_StringSequence& environment)
     : CORBA_ImplementationDef(interface_name, object_name, reference_data),
-      _path(path), _policy(policy), _arguments(arguments), _environment(environment) {}
+      _path(path),
+      _policy(policy),
+      _arguments(arguments),
+      _environment(environment) {}
 
-TAVEXT_ActivationImplDef::TAVEXT_ActivationImplDef(const char* interface_name, const char* object_name,
-    const CORBA_OctetSequence& reference_data, TAVEXT_Activator* activator)
+TAVEXT_ActivationImplDef::TAVEXT_ActivationImplDef(const char* interface_name,
+                                                   const char* object_name,
+                                                   const CORBA_OctetSequence& reference_data,
+                                                   TAVEXT_Activator* activator)
     : CORBA_ImplementationDef(interface_name, object_name, reference_data), _activator(activator) {}
 
 TAVEXT_CreationImplDef* TAVEXT_CreationImplDef::_narrow(CORBA_ImplementationDef* definition) {
@@ -42,12 +50,14 @@ TAVEXT_ActivationImplDef* TAVEXT_ActivationImplDef::_narrow(CORBA_Implementation
 
 TAVostream& operator<<(TAVostream& out, const CORBA_ImplementationDef* definition) {
   require(definition);
-  return out << definition->interface_name() << definition->object_name() << definition->reference_data();
+  return out << definition->interface_name() << definition->object_name()
+             << definition->reference_data();
 }
 
 TAVostream& operator<<(TAVostream& out, const TAVEXT_CreationImplDef* definition) {
   out << static_cast<const CORBA_ImplementationDef*>(definition);
-  return out << definition->path() << definition->policy() << definition->arguments() << definition->environment();
+  return out << definition->path() << definition->policy() << definition->arguments()
+             << definition->environment();
 }
 
 TAVistream& operator>>(TAVistream& in, CORBA_ImplementationDef*& definition) {
@@ -59,7 +69,8 @@ TAVistream& operator>>(TAVistream& in, CORBA_ImplementationDef*& definition) {
 TAVistream& operator>>(TAVistream& in, TAVEXT_CreationImplDef*& definition) {
   definition = new TAVEXT_CreationImplDef;
   definition->read_fields(in);
-  return in >> definition->_path >> definition->_policy >> definition->_arguments >> definition->_environment;
+  return in >> definition->_path >> definition->_policy >> definition->_arguments >>
+         definition->_environment;
 }
 
 void pretty_print(TAVostream& out, const CORBA_ImplementationDef* definition) {

@@ -103,17 +103,45 @@ wchar_t* CORBA_MarshalInBuffer::getWString(unsigned long& count) {
 
 int CORBA_MarshalInBuffer::get() { return static_cast<signed char>(*take(1)); }
 
-TAVistream& CORBA_MarshalInBuffer::get(char* values, unsigned int count) { return read(values, count); }
-TAVistream& CORBA_MarshalInBuffer::get(unsigned char* values, unsigned int count) { return read(values, count); }
-TAVistream& CORBA_MarshalInBuffer::get(short* values, unsigned int count) { return read(values, count); }
-TAVistream& CORBA_MarshalInBuffer::get(unsigned short* values, unsigned int count) { return read(values, count); }
-TAVistream& CORBA_MarshalInBuffer::get(int* values, unsigned int count) { return read(values, count); }
-TAVistream& CORBA_MarshalInBuffer::get(unsigned int* values, unsigned int count) { return read(values, count); }
-TAVistream& CORBA_MarshalInBuffer::get(long* values, unsigned int count) { return read(values, count); }
-TAVistream& CORBA_MarshalInBuffer::get(unsigned long* values, unsigned int count) { return read(values, count); }
-TAVistream& CORBA_MarshalInBuffer::get(float* values, unsigned int count) { return read(values, count); }
-TAVistream& CORBA_MarshalInBuffer::get(double* values, unsigned int count) { return read(values, count); }
-TAVistream& CORBA_MarshalInBuffer::get(long long* values, unsigned int count) { return read(values, count); }
-TAVistream& CORBA_MarshalInBuffer::get(unsigned long long* values, unsigned int count) { return read(values, count); }
-TAVistream& CORBA_MarshalInBuffer::get(long double* values, unsigned int count) { return read(values, count); }
-TAVistream& CORBA_MarshalInBuffer::get(wchar_t* values, unsigned int count) { return read(values, count); }
+TAVistream& CORBA_MarshalInBuffer::get(char* values, unsigned int count) {
+  return read(values, count);
+}
+TAVistream& CORBA_MarshalInBuffer::get(unsigned char* values, unsigned int count) {
+  return read(values, count);
+}
+TAVistream& CORBA_MarshalInBuffer::get(short* values, unsigned int count) {
+  return read(values, count);
+}
+TAVistream& CORBA_MarshalInBuffer::get(unsigned short* values, unsigned int count) {
+  return read(values, count);
+}
+TAVistream& CORBA_MarshalInBuffer::get(int* values, unsigned int count) {
+  return read(values, count);
+}
+TAVistream& CORBA_MarshalInBuffer::get(unsigned int* values, unsigned int count) {
+  return read(values, count);
+}
+TAVistream& CORBA_MarshalInBuffer::get(long* values, unsigned int count) {
+  return read(values, count);
+}
+TAVistream& CORBA_MarshalInBuffer::get(unsigned long* values, unsigned int count) {
+  return read(values, count);
+}
+TAVistream& CORBA_MarshalInBuffer::get(float* values, unsigned int count) {
+  return read(values, count);
+}
+TAVistream& CORBA_MarshalInBuffer::get(double* values, unsigned int count) {
+  return read(values, count);
+}
+TAVistream& CORBA_MarshalInBuffer::get(long long* values, unsigned int count) {
+  return read(values, count);
+}
+TAVistream& CORBA_MarshalInBuffer::get(unsigned long long* values, unsigned int count) {
+  return read(values, count);
+}
+TAVistream& CORBA_MarshalInBuffer::get(long double* values, unsigned int count) {
+  return read(values, count);
+}
+TAVistream& CORBA_MarshalInBuffer::get(wchar_t* values, unsigned int count) {
+  return read(values, count);
+}

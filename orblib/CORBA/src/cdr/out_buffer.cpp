@@ -79,17 +79,45 @@ TAVostream& CORBA_MarshalOutBuffer::operator<<(const wchar_t* text) {
   return write(text, count);
 }
 
-TAVostream& CORBA_MarshalOutBuffer::put(const char* values, unsigned int count) { return write(values, count); }
-TAVostream& CORBA_MarshalOutBuffer::put(const unsigned char* values, unsigned int count) { return write(values, count); }
-TAVostream& CORBA_MarshalOutBuffer::put(const short* values, unsigned int count) { return write(values, count); }
-TAVostream& CORBA_MarshalOutBuffer::put(const unsigned short* values, unsigned int count) { return write(values, count); }
-TAVostream& CORBA_MarshalOutBuffer::put(const int* values, unsigned int count) { return write(values, count); }
-TAVostream& CORBA_MarshalOutBuffer::put(const unsigned int* values, unsigned int count) { return write(values, count); }
-TAVostream& CORBA_MarshalOutBuffer::put(const long* values, unsigned int count) { return write(values, count); }
-TAVostream& CORBA_MarshalOutBuffer::put(const unsigned long* values, unsigned int count) { return write(values, count); }
-TAVostream& CORBA_MarshalOutBuffer::put(const float* values, unsigned int count) { return write(values, count); }
-TAVostream& CORBA_MarshalOutBuffer::put(const double* values, unsigned int count) { return write(values, count); }
-TAVostream& CORBA_MarshalOutBuffer::put(const long long* values, unsigned int count) { return write(values, count); }
-TAVostream& CORBA_MarshalOutBuffer::put(const unsigned long long* values, unsigned int count) { return write(values, count); }
-TAVostream& CORBA_MarshalOutBuffer::put(const long double* values, unsigned int count) { return write(values, count); }
-TAVostream& CORBA_MarshalOutBuffer::put(const wchar_t* values, unsigned int count) { return write(values, count); }
+TAVostream& CORBA_MarshalOutBuffer::put(const char* values, unsigned int count) {
+  return write(values, count);
+}
+TAVostream& CORBA_MarshalOutBuffer::put(const unsigned char* values, unsigned int count) {
+  return write(values, count);
+}
+TAVostream& CORBA_MarshalOutBuffer::put(const short* values, unsigned int count) {
+  return write(values, count);
+}
+TAVostream& CORBA_MarshalOutBuffer::put(const unsigned short* values, unsigned int count) {
+  return write(values, count);
+}
+TAVostream& CORBA_MarshalOutBuffer::put(const int* values, unsigned int count) {
+  return write(values, count);
+}
+TAVostream& CORBA_MarshalOutBuffer::put(const unsigned int* values, unsigned int count) {
+  return write(values, count);
+}
+TAVostream& CORBA_MarshalOutBuffer::put(const long* values, unsigned int count) {
+  return write(values, count);
+}
+TAVostream& CORBA_MarshalOutBuffer::put(const unsigned long* values, unsigned int count) {
+  return write(values, count);
+}
+TAVostream& CORBA_MarshalOutBuffer::put(const float* values, unsigned int count) {
+  return write(values, count);
+}
+TAVostream& CORBA_MarshalOutBuffer::put(const double* values, unsigned int count) {
+  return write(values, count);
+}
+TAVostream& CORBA_MarshalOutBuffer::put(const long long* values, unsigned int count) {
+  return write(values, count);
+}
+TAVostream& CORBA_MarshalOutBuffer::put(const unsigned long long* values, unsigned int count) {
+  return write(values, count);
+}
+TAVostream& CORBA_MarshalOutBuffer::put(const long double* values, unsigned int count) {
+  return write(values, count);
+}
+TAVostream& CORBA_MarshalOutBuffer::put(const wchar_t* values, unsigned int count) {
+  return write(values, count);
+}

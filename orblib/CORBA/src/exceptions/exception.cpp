@@ -41,8 +41,9 @@ CORBA::Boolean Description::can_cast(const Description& other) const {
   return this == &other || (parent && parent->can_cast(other));
 }
 
-const Description CORBA_Exception::_description("CORBA::Exception", "IDL:omg.org/CORBA/Exception:1.0",
-                                                nullptr, nullptr);
+const Description CORBA_Exception::_description("CORBA::Exception",
+                                                "IDL:omg.org/CORBA/Exception:1.0", nullptr,
+                                                nullptr);
 
 CORBA_Exception::~CORBA_Exception() = default;
 

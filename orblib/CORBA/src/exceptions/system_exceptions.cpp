@@ -22,7 +22,7 @@ const CORBA_Exception::Description CORBA_SystemException::_description(
     "CORBA::SystemException", "IDL:omg.org/CORBA/SystemException:1.0", nullptr,
     &CORBA_Exception::_description);
 
-#define TAV_DESCRIBE_SYSTEM_EXCEPTION(Class, Name) \
+#define TAV_DESCRIBE_SYSTEM_EXCEPTION(Class, Name)         \
   const CORBA_Exception::Description Class::_description = \
       describe("CORBA::" #Name, "IDL:omg.org/CORBA/" #Name ":1.0");
 

@@ -11,7 +11,9 @@ namespace {
 
 constexpr int kEnd = std::char_traits<char>::eof();
 
-void complain(const char* problem) { std::cerr << "TAVistream::getCString: " << problem << std::endl; }
+void complain(const char* problem) {
+  std::cerr << "TAVistream::getCString: " << problem << std::endl;
+}
 
 bool open_quotes(std::istream& in) {
   char first = 0;
@@ -86,7 +88,9 @@ void read_as(std::istream& in, T& value) {
 }
 
 template <class T>
-void read_value(std::istream& in, T& value) { in >> value; }
+void read_value(std::istream& in, T& value) {
+  in >> value;
+}
 void read_value(std::istream& in, unsigned char& value) { read_as<int>(in, value); }
 void read_value(std::istream& in, long& value) { read_as<CORBA::Long>(in, value); }
 void read_value(std::istream& in, unsigned long& value) { read_as<CORBA::ULong>(in, value); }
@@ -162,16 +166,28 @@ TAVistream& TAVistream::get(unsigned char* values, unsigned int count) {
 }
 
 TAVistream& TAVistream::get(short* values, unsigned int count) { return extract(values, count); }
-TAVistream& TAVistream::get(unsigned short* values, unsigned int count) { return extract(values, count); }
+TAVistream& TAVistream::get(unsigned short* values, unsigned int count) {
+  return extract(values, count);
+}
 TAVistream& TAVistream::get(int* values, unsigned int count) { return extract(values, count); }
-TAVistream& TAVistream::get(unsigned int* values, unsigned int count) { return extract(values, count); }
+TAVistream& TAVistream::get(unsigned int* values, unsigned int count) {
+  return extract(values, count);
+}
 TAVistream& TAVistream::get(long* values, unsigned int count) { return extract(values, count); }
-TAVistream& TAVistream::get(unsigned long* values, unsigned int count) { return extract(values, count); }
+TAVistream& TAVistream::get(unsigned long* values, unsigned int count) {
+  return extract(values, count);
+}
 TAVistream& TAVistream::get(float* values, unsigned int count) { return extract(values, count); }
 TAVistream& TAVistream::get(double* values, unsigned int count) { return extract(values, count); }
-TAVistream& TAVistream::get(long long* values, unsigned int count) { return extract(values, count); }
-TAVistream& TAVistream::get(unsigned long long* values, unsigned int count) { return extract(values, count); }
-TAVistream& TAVistream::get(long double* values, unsigned int count) { return extract(values, count); }
+TAVistream& TAVistream::get(long long* values, unsigned int count) {
+  return extract(values, count);
+}
+TAVistream& TAVistream::get(unsigned long long* values, unsigned int count) {
+  return extract(values, count);
+}
+TAVistream& TAVistream::get(long double* values, unsigned int count) {
+  return extract(values, count);
+}
 TAVistream& TAVistream::get(wchar_t* values, unsigned int count) { return extract(values, count); }
 
 CORBA::Boolean TAVistream::is_available(unsigned long) { return true; }

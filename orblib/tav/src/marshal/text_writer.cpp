@@ -9,7 +9,9 @@
 namespace {
 
 /// Whether strings go to `out` as they are, for a person to read.
-bool takes_bare_strings(const std::ostream& out) { return &out == &std::cout || &out == &std::cerr; }
+bool takes_bare_strings(const std::ostream& out) {
+  return &out == &std::cout || &out == &std::cerr;
+}
 
 template <class T>
 TAVostream& write_each(TAVostream& out, const T* values, std::size_t count) {
@@ -86,15 +88,39 @@ TAVostream& TAVostream::put(const unsigned char* values, unsigned int count) {
   return put(reinterpret_cast<const char*>(values), count);
 }
 
-TAVostream& TAVostream::put(const short* values, unsigned int count) { return write_each(*this, values, count); }
-TAVostream& TAVostream::put(const unsigned short* values, unsigned int count) { return write_each(*this, values, count); }
-TAVostream& TAVostream::put(const int* values, unsigned int count) { return write_each(*this, values, count); }
-TAVostream& TAVostream::put(const unsigned int* values, unsigned int count) { return write_each(*this, values, count); }
-TAVostream& TAVostream::put(const long* values, unsigned int count) { return write_each(*this, values, count); }
-TAVostream& TAVostream::put(const unsigned long* values, unsigned int count) { return write_each(*this, values, count); }
-TAVostream& TAVostream::put(const float* values, unsigned int count) { return write_each(*this, values, count); }
-TAVostream& TAVostream::put(const double* values, unsigned int count) { return write_each(*this, values, count); }
-TAVostream& TAVostream::put(const long long* values, unsigned int count) { return write_each(*this, values, count); }
-TAVostream& TAVostream::put(const unsigned long long* values, unsigned int count) { return write_each(*this, values, count); }
-TAVostream& TAVostream::put(const long double* values, unsigned int count) { return write_each(*this, values, count); }
-TAVostream& TAVostream::put(const wchar_t* values, unsigned int count) { return write_each(*this, values, count); }
+TAVostream& TAVostream::put(const short* values, unsigned int count) {
+  return write_each(*this, values, count);
+}
+TAVostream& TAVostream::put(const unsigned short* values, unsigned int count) {
+  return write_each(*this, values, count);
+}
+TAVostream& TAVostream::put(const int* values, unsigned int count) {
+  return write_each(*this, values, count);
+}
+TAVostream& TAVostream::put(const unsigned int* values, unsigned int count) {
+  return write_each(*this, values, count);
+}
+TAVostream& TAVostream::put(const long* values, unsigned int count) {
+  return write_each(*this, values, count);
+}
+TAVostream& TAVostream::put(const unsigned long* values, unsigned int count) {
+  return write_each(*this, values, count);
+}
+TAVostream& TAVostream::put(const float* values, unsigned int count) {
+  return write_each(*this, values, count);
+}
+TAVostream& TAVostream::put(const double* values, unsigned int count) {
+  return write_each(*this, values, count);
+}
+TAVostream& TAVostream::put(const long long* values, unsigned int count) {
+  return write_each(*this, values, count);
+}
+TAVostream& TAVostream::put(const unsigned long long* values, unsigned int count) {
+  return write_each(*this, values, count);
+}
+TAVostream& TAVostream::put(const long double* values, unsigned int count) {
+  return write_each(*this, values, count);
+}
+TAVostream& TAVostream::put(const wchar_t* values, unsigned int count) {
+  return write_each(*this, values, count);
+}
