@@ -151,14 +151,17 @@ class TAVGIOPConn : public TAVResource, public dpIOHandler {
 
   static CORBA_MarshalOutBuffer* begin_message(GIOP::MsgType type);
   void watch(dpDispatcher* dispatcher, dpIOHandler* handler);
+  void announce_pending();
   void abandon(const CORBA_Exception& failure);
   [[noreturn]] void time_out();
   void deliver(TAVGIOPMessage& message);
   unsigned long send_within(TAVReplyWaiter& waiter, CORBA_MarshalOutBuffer* buffer,
                             unsigned long timeout);
+  bool must_wait(dpDispatcher& dispatcher, CORBA::ULong id);
   void await_reply(dpDispatcher& dispatcher, CORBA::ULong id, unsigned long timeout);
   void await_reply_undisturbed(CORBA::ULong id, unsigned long timeout);
   void forget_waiter(CORBA::ULong id);
+  static void dispose(TAVReplyWaiter* waiter);
 
   CORBA::ULong _users = 1;
   TAVGIOPConnFactory* _fac;

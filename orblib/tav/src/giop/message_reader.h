@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "orblib/tav/src/containers/var.h"
 #include "orblib/tav/src/giop/message.h"
 
 class TAVConnection;
@@ -30,13 +31,18 @@ class MessageReader {
   /// Whether a message has begun to arrive and its end has not.
   bool is_mid_message() const;
 
+  /// Forgets everything that has arrived.
+  void reset();
+
  private:
   TAVGIOPMessage* take_staged(const TAVConnection& transport);
-  TAVGIOPMessage* begin_message(const TAVConnection& transport);
+  void begin_body(const TAVConnection& transport);
+  void skip_staged();
   TAVGIOPMessage* finish_message();
   bool fill_stage(TAVConnection& transport);
   bool fill_body(TAVConnection& transport);
   void grow_body();
+  GIOP::MessageHeader staged_header() const;
   std::size_t staged() const { return _end - _begin; }
 
   // Bytes read ahead, of which [_begin, _end) are still to be looked at.
@@ -46,7 +52,7 @@ class MessageReader {
 
   // The message under way, if `_body` is set.
   GIOP::MessageHeader _header;
-  CORBA_MarshalInBuffer_var _body;
+  TAV_var<CORBA_MarshalInBuffer> _body;
   std::size_t _received = 0;
 
   // What is left of the body of a message that is not understood.

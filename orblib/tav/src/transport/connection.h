@@ -2,7 +2,6 @@
 
 #include <cstddef>
 
-#include "orblib/base/src/process/descriptor.h"
 #include "orblib/tav/src/containers/resource.h"
 #include "orblib/tav/src/iop/iop.h"
 
@@ -18,6 +17,9 @@ class TAVConnection : public TAVResource {
     CLOSED = 3,     ///< Closed, or broken by a failed transfer.
     LISTEN = 4,     ///< A listening endpoint.
   };
+
+  TAVConnection(const TAVConnection&) = delete;
+  TAVConnection& operator=(const TAVConnection&) = delete;
 
   /// Adds a reference; null is allowed.
   static TAVConnection* _duplicate(TAVConnection* connection);
@@ -52,7 +54,7 @@ class TAVConnection : public TAVResource {
   virtual void write(const char* buffer, unsigned long& length, unsigned long timeout) = 0;
 
   /// -1 when there is no descriptor.
-  virtual int fd() { return _fd.get(); }
+  virtual int fd() { return _fd; }
 
   /// Does nothing when there is no descriptor.
   virtual void close();
@@ -71,7 +73,8 @@ class TAVConnection : public TAVResource {
  protected:
   explicit TAVConnection(CORBA::ULong profile_id) : _profile_id(profile_id) {}
 
-  base::Descriptor _fd;
+  /// The derived class closes it in its destructor.
+  int _fd = -1;
   CORBA::Boolean _blocking = true;
   State _state = INITIAL;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orblib/base/src/process/descriptor.h"
 #include "orblib/tav/src/containers/dictionary.h"
 #include "orblib/tav/src/containers/unique_id.h"
 #include "orblib/tav/src/iop/iiop.h"
@@ -26,8 +27,7 @@ class TAVTCPConn : public TAVConnection {
   /// Raises CORBA_COMM_FAILURE when no connection is pending.
   TAVConnection* accept() override;
 
-  /// A time-out after part of the bytes went through leaves the connection CLOSED, in both
-  /// directions of transfer: the stream has lost its place.
+  /// A failed transfer leaves the connection CLOSED, with its descriptor open until `close`.
   void read(char* buffer, unsigned long& length, unsigned long timeout) override;
   void write(const char* buffer, unsigned long& length, unsigned long timeout) override;
   std::size_t read_some(char* buffer, std::size_t room) override;
@@ -62,8 +62,12 @@ class TAVTCPConn : public TAVConnection {
 
  private:
   int connect_with_retries(sockaddr_in address, unsigned long timeout);
+  void adopt(base::Descriptor socket);
   void require_open() const;
-  void await_transfer(short event, unsigned long timeout, bool begun);
+  template <class Step>
+  void transfer(unsigned long& length, short event, unsigned long timeout, Step step);
+  std::size_t receive_once(char* buffer, std::size_t room, int flags);
+  std::size_t send_once(const char* buffer, std::size_t length);
   [[noreturn]] void fail(int error);
 
   IIOP::ProfileBody _body;

@@ -1,0 +1,169 @@
+// A GIOP connection's life, its place in the dispatcher, and messages in either direction.
+#include "orblib/tav/src/giop/connection.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "orblib/CORBA/src/exceptions/system_exceptions.h"
+#include "orblib/base/src/process/assertion.h"
+#include "orblib/base/src/process/scope.h"
+#include "orblib/dispatch/src/dispatcher.h"
+#include "orblib/tav/src/core/global_table.h"
+#include "orblib/tav/src/giop/connection_factory.h"
+#include "orblib/tav/src/iop/util.h"
+#include "orblib/tav/src/marshal/message_buffers.h"
+
+namespace {
+
+constexpr unsigned long kMessageCapacity = 255;
+
+/// A transport takes a wait of 0 as a single look, so a wait without limit goes in long stretches.
+constexpr unsigned long kLongWait = 3600;
+
+CORBA_COMM_FAILURE broken(int error) { return {static_cast<CORBA::ULong>(error), CORBA::COMPLETED_NO}; }
+
+}  // namespace
+
+TAVGIOPConn::TAVGIOPConn(TAVConnection* transport)
+    : _fac(TAVGIOPConnFactory::instance(transport->profile_id())),
+      _transport(TAVConnection::_duplicate(transport)) {
+  TAV_ASSERT(_fac != NULL);
+  if (fd() >= dpFdMask::kCapacity) {
+    transport->close();
+    throw CORBA_NO_RESOURCES(EMFILE, CORBA::COMPLETED_NO);
+  }
+  flush_last_used();
+}
+
+TAVGIOPConn::~TAVGIOPConn() {
+  TAVGIOPConn::unlink(nullptr);
+  for (const auto& entry : _waiters) dispose(entry.value);
+}
+
+TAVGIOPConn* TAVGIOPConn::_duplicate(TAVGIOPConn* conn) {
+  if (conn) ++conn->_users;
+  return conn;
+}
+
+void TAVGIOPConn::_release(TAVGIOPConn* conn) {
+  if (conn) conn->_fac->release(conn);
+}
+
+void TAVGIOPConn::flush_last_used() { TAVUtil::gettimeofday(_last_used); }
+
+TAVGIOPConn* TAVGIOPConn::accept() {
+  const TAV_var<TAVConnection> accepted = _transport->accept();
+  return accepted ? new TAVGIOPConn(accepted.get()) : nullptr;
+}
+
+IOP::TaggedProfile* TAVGIOPConn::profile(CORBA_OctetSequence* key) {
+  return _transport->profile(key);
+}
+
+CORBA::Boolean TAVGIOPConn::close() {
+  if (_transport->state() == TAVConnection::CONNECTED && inUse()) return false;
+  abandon(CORBA_COMM_FAILURE());
+  return true;
+}
+
+/// Closes the connection and fails the requests that still wait on it.
+void TAVGIOPConn::abandon(const CORBA_Exception& failure) {
+  unlink(nullptr);
+  _transport->close();
+  _reader.reset();
+  set_excep(failure);
+}
+
+/// Ends a wait for input. The rest of a half-arrived message may never come, and until it does
+/// nothing else on the connection could be understood.
+void TAVGIOPConn::time_out() {
+  if (_reader.is_mid_message()) abandon(broken(ETIMEDOUT));
+  throw CORBA_NO_RESPONSE();
+}
+
+void TAVGIOPConn::link(dpDispatcher* dispatcher) {
+  watch(dispatcher ? dispatcher : dpDispatcher::instance(), this);
+}
+
+void TAVGIOPConn::serve(dpIOHandler* server) { watch(dpDispatcher::instance(), server); }
+
+void TAVGIOPConn::watch(dpDispatcher* dispatcher, dpIOHandler* handler) {
+  if (_dispatcher || fd() < 0) return;
+  _dispatcher = dispatcher;
+  _linked_fd = fd();
+  dispatcher->link(_linked_fd, dpDispatcher::ReadMask, handler);
+  announce_pending();
+}
+
+/// A message that was read ahead no longer makes the descriptor readable. Marking it at once, and
+/// not by the handler's result, lets a wait nested in the present message's work see the next one.
+void TAVGIOPConn::announce_pending() {
+  if (_dispatcher && _reader.has_pending()) {
+    _dispatcher->setReady(_linked_fd, dpDispatcher::ReadMask);
+  }
+}
+
+void TAVGIOPConn::unlink(dpDispatcher* dispatcher) {
+  if (dpDispatcher* linked = std::exchange(_dispatcher, nullptr)) {
+    (dispatcher ? dispatcher : linked)->unlink(_linked_fd);
+  }
+}
+
+TAVGIOPMessage* TAVGIOPConn::try_receive() {
+  const base::ScopeExit announce([this] { announce_pending(); });
+  TAV_var<TAVGIOPMessage> message;
+  try {
+    message = _reader.next(*_transport);
+  } catch (const CORBA_COMM_FAILURE& failure) {
+    abandon(failure);
+    throw;
+  } catch (const CORBA_NO_RESOURCES& failure) {
+    abandon(failure);
+    throw;
+  }
+  if (!message) return nullptr;
+
+  flush_last_used();
+  if (message->type() == GIOP::CloseConnection && message->message_header().is_supported()) {
+    abandon(CORBA_TRANSIENT());
+    throw CORBA_TRANSIENT();
+  }
+  return message.release();
+}
+
+TAVGIOPMessage* TAVGIOPConn::receive(unsigned long timeout) {
+  for (;;) {
+    if (TAVGIOPMessage* message = try_receive()) return message;
+    const int readable = wait_for_read(timeout ? timeout : kLongWait);
+    if (readable < 0) throw CORBA_COMM_FAILURE();
+    if (readable == 0 && timeout != 0) time_out();
+  }
+}
+
+void TAVGIOPConn::send(CORBA_MarshalOutBuffer* buffer, unsigned long timeout) {
+  unsigned long length = buffer->length();
+  if (length < GIOP::kHeaderSize) throw CORBA_BAD_PARAM();
+  const auto size = static_cast<CORBA::ULong>(length - GIOP::kHeaderSize);
+  std::memcpy(buffer->buffer() + offsetof(GIOP::MessageHeader, message_size), &size, sizeof size);
+
+  const bool outgoing = _transport->state() == TAVConnection::CONNECTED;
+  try {
+    _transport->write(buffer->buffer(), length, timeout);
+  } catch (const CORBA_NO_RESPONSE&) {
+    // The peer would take the next message for the rest of this one.
+    if (length != 0) abandon(broken(ETIMEDOUT));
+    throw;
+  } catch (const CORBA_COMM_FAILURE& failure) {
+    // An accepted connection stays linked, so that its server learns of the end by its next read.
+    if (outgoing) abandon(failure);
+    throw;
+  }
+  flush_last_used();
+}
+
+CORBA_MarshalOutBuffer* TAVGIOPConn::begin_message(GIOP::MsgType type) {
+  TAV_var<CORBA_MarshalOutBuffer> buffer =
+      TAVMarshalOutBuffer::create(kMessageCapacity, TAVGlobalTable::instance());
+  GIOP::write_message_header(*buffer, type);
+  return buffer.release();
+}

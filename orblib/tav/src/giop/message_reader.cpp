@@ -1,0 +1,133 @@
+#include "orblib/tav/src/giop/message_reader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "orblib/CORBA/src/exceptions/system_exceptions.h"
+#include "orblib/tav/src/core/global_table.h"
+#include "orblib/tav/src/marshal/message_buffers.h"
+#include "orblib/tav/src/transport/connection.h"
+
+namespace tav {
+namespace {
+
+constexpr std::size_t kStageSize = std::size_t{16} << 10;
+
+// A peer's word alone reserves no more than the first room, and its pages stay untouched until the
+// bytes come. Beyond that, the room grows only when it is full.
+constexpr std::size_t kFirstRoom = std::size_t{2} << 20;
+constexpr std::size_t kGrowthFactor = 4;
+
+// A peer that never stops sending must not keep the other connections from their turn.
+constexpr int kMostReadsAtOnce = 8;
+
+[[noreturn]] void raise_too_large() { throw CORBA_COMM_FAILURE(EMSGSIZE, CORBA::COMPLETED_NO); }
+
+}  // namespace
+
+TAVGIOPMessage* MessageReader::next(TAVConnection& transport) {
+  // A read that leaves room has emptied the socket, so another would be a wasted system call.
+  bool more_may_be_there = true;
+  for (int reads = 0;; ++reads) {
+    if (TAVGIOPMessage* message = take_staged(transport)) return message;
+    if (!more_may_be_there || reads == kMostReadsAtOnce) return nullptr;
+    more_may_be_there = _body ? fill_body(transport) : fill_stage(transport);
+  }
+}
+
+bool MessageReader::has_pending() const {
+  if (_to_skip > kLargestBody) return true;
+  if (staged() < GIOP::kHeaderSize) return false;
+  const GIOP::MessageHeader header = staged_header();
+  return !header.is_supported() || header.message_size > kLargestBody ||
+         header.message_size <= staged() - GIOP::kHeaderSize;
+}
+
+bool MessageReader::is_mid_message() const {
+  return _body || _to_skip != 0 || (staged() != 0 && !has_pending());
+}
+
+void MessageReader::reset() {
+  _begin = _end = _to_skip = 0;
+  _body = nullptr;
+}
+
+TAVGIOPMessage* MessageReader::take_staged(const TAVConnection& transport) {
+  if (_to_skip > kLargestBody) raise_too_large();
+  skip_staged();
+  if (staged() >= GIOP::kHeaderSize) {
+    _header = staged_header();
+    _begin += GIOP::kHeaderSize;
+    if (!_header.is_supported()) {
+      // Even when it is too large to skip, it is reported first, so that a server can answer it.
+      _to_skip = _header.message_size;
+      skip_staged();
+      return new TAVGIOPMessage(_header);
+    }
+    begin_body(transport);
+  }
+  return _body && _received == _header.message_size ? finish_message() : nullptr;
+}
+
+GIOP::MessageHeader MessageReader::staged_header() const {
+  GIOP::MessageHeader header;
+  std::memcpy(&header, &_stage[_begin], GIOP::kHeaderSize);
+  if ((header.byte_order != 0) != (CORBA::ByteOrder != 0)) {
+    header.message_size = __builtin_bswap32(header.message_size);
+  }
+  return header;
+}
+
+void MessageReader::skip_staged() {
+  if (_to_skip > kLargestBody) return;
+  const std::size_t count = std::min(_to_skip, staged());
+  _begin += count;
+  _to_skip -= count;
+}
+
+void MessageReader::begin_body(const TAVConnection& transport) {
+  const std::size_t size = _header.message_size;
+  if (size > kLargestBody) raise_too_large();
+  _received = std::min(size, staged());
+
+  // The process's cached buffer is not for replies, which callers keep, nor for a stalled message.
+  if (_received == size && transport.state() != TAVConnection::CONNECTED) {
+    _body = TAVMarshalInBuffer::create(size, GIOP::kHeaderSize, TAVGlobalTable::instance());
+  } else {
+    _body = TAVMarshalInBuffer::create_new(std::min(size, kFirstRoom), GIOP::kHeaderSize);
+  }
+  std::copy_n(_stage.get() + _begin, _received, _body->buffer());
+  _begin += _received;
+}
+
+TAVGIOPMessage* MessageReader::finish_message() {
+  const TAV_var<CORBA_MarshalInBuffer> body = std::move(_body);
+  body->byte_order(_header.byte_order != 0);
+  return TAVGIOPMessage::create(body.get(), _header);
+}
+
+/// Reads behind the part of a header that is staged, and tells whether the stage is full.
+bool MessageReader::fill_stage(TAVConnection& transport) {
+  if (!_stage) _stage = std::make_unique_for_overwrite<char[]>(kStageSize);
+  std::memmove(_stage.get(), _stage.get() + _begin, staged());
+  _end -= std::exchange(_begin, 0);
+  _end += transport.read_some(_stage.get() + _end, kStageSize - _end);
+  return _end == kStageSize;
+}
+
+/// Reads into the body, never past its end, and tells whether its present room is full.
+bool MessageReader::fill_body(TAVConnection& transport) {
+  if (_received == _body->length()) grow_body();
+  _received += transport.read_some(_body->buffer() + _received, _body->length() - _received);
+  return _received == _body->length();
+}
+
+void MessageReader::grow_body() {
+  const std::size_t room = std::min<std::size_t>(_header.message_size, _received * kGrowthFactor);
+  CORBA_MarshalInBuffer* larger = TAVMarshalInBuffer::create_new(room, GIOP::kHeaderSize);
+  std::copy_n(_body->buffer(), _received, larger->buffer());
+  _body = larger;
+}
+
+}  // namespace tav

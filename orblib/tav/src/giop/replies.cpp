@@ -1,0 +1,124 @@
+// Waiting for answers, and routing them to their waiters.
+#include <memory>
+#include <optional>
+
+#include "orblib/CORBA/src/exceptions/system_exceptions.h"
+#include "orblib/base/src/process/assertion.h"
+#include "orblib/base/src/process/scope.h"
+#include "orblib/dispatch/src/dispatcher.h"
+#include "orblib/tav/src/core/global_table.h"
+#include "orblib/tav/src/giop/connection.h"
+
+CORBA::Boolean TAVGIOPConn::is_reply_received(CORBA::ULong id) {
+  return _waiters.atKey(id)->state != TAVReplyWaiter::WAITING;
+}
+
+CORBA::Boolean TAVGIOPConn::poll_reply(CORBA::ULong id) {
+  dpDispatcher& dispatcher = *dpDispatcher::instance();
+  if (must_wait(dispatcher, id)) {
+    timeval no_wait{};
+    dispatcher.dispatch(&no_wait);
+  }
+  return is_reply_received(id);
+}
+
+TAVGIOPMessage* TAVGIOPConn::receive_reply(CORBA::ULong id, unsigned long timeout) {
+  const base::ScopeExit forget([&] { forget_waiter(id); });
+  if (TAVGlobalTable::instance()->no_callback()) {
+    await_reply_undisturbed(id, timeout);
+  } else {
+    await_reply(*dpDispatcher::instance(), id, timeout);
+  }
+
+  const TAVReplyWaiter& waiter = *_waiters.atKey(id);
+  const TAVReplyWaiter::State state = waiter.state;
+  TAV_ASSERT(state == TAVReplyWaiter::REPLY_RECEIVED || state == TAVReplyWaiter::EXCEPTION);
+  if (state == TAVReplyWaiter::EXCEPTION) waiter.exception->_throw();
+  if (waiter.reply->type() != waiter.answer_type) throw CORBA_INV_OBJREF();
+  return TAV_var<TAVGIOPMessage>::share(waiter.reply.get()).release();
+}
+
+/// Whether the request is still unanswered; if so, the connection is linked. The waiter is looked
+/// up anew each time, because any cycle may run a handler that cancels it.
+bool TAVGIOPConn::must_wait(dpDispatcher& dispatcher, CORBA::ULong id) {
+  if (!is_open()) abandon(CORBA_COMM_FAILURE());
+  if (is_reply_received(id)) return false;
+  link(&dispatcher);
+  return true;
+}
+
+void TAVGIOPConn::await_reply(dpDispatcher& dispatcher, CORBA::ULong id, unsigned long timeout) {
+  std::optional<TAVTimer> timer;
+  if (timeout != 0) timer.emplace(&dispatcher).start(timeout);
+  while (must_wait(dispatcher, id)) {
+    dispatcher.dispatch();
+    if (timer && timer->expired()) time_out();
+  }
+}
+
+/// Waits in a dispatcher of its own, so that no other handler of the process runs meanwhile.
+void TAVGIOPConn::await_reply_undisturbed(CORBA::ULong id, unsigned long timeout) {
+  dpDispatcher own_dispatcher;
+  dpDispatcher* const linked_before = _dispatcher;
+  unlink(nullptr);
+  const base::ScopeExit move_back([&] {
+    unlink(nullptr);
+    if (linked_before) link(linked_before);
+  });
+  await_reply(own_dispatcher, id, timeout);
+}
+
+void TAVGIOPConn::forget_waiter(CORBA::ULong id) {
+  if (_waiters.includesKey(id)) dispose(_waiters.removeKey(id));
+}
+
+void TAVGIOPConn::dispose(TAVReplyWaiter* waiter) {
+  const std::unique_ptr<TAVReplyWaiter> owned(waiter->owned ? waiter : nullptr);
+}
+
+int TAVGIOPConn::inputReady(int) {
+  try {
+    if (const TAV_var<TAVGIOPMessage> message = try_receive()) deliver(*message);
+  } catch (const CORBA_Exception& failure) {
+    set_excep(failure);
+  }
+  return 0;
+}
+
+void TAVGIOPConn::deliver(TAVGIOPMessage& message) {
+  if (message.message_header().is_supported()) {
+    queue_reply(get_req_num(&message), &message);
+  } else {
+    abandon(CORBA_INV_OBJREF());
+  }
+}
+
+CORBA::ULong TAVGIOPConn::get_req_num(TAVGIOPMessage* message) {
+  if (!message->message_header().is_supported()) throw CORBA_INV_OBJREF();
+  switch (message->type()) {
+    case GIOP::Reply:
+      return static_cast<TAVGIOPReply*>(message)->header().request_id;
+    case GIOP::LocateReply:
+      return static_cast<TAVGIOPLocateReply*>(message)->header().request_id;
+    case GIOP::CloseConnection:
+      throw CORBA_TRANSIENT();
+    default:
+      throw CORBA_INV_OBJREF();
+  }
+}
+
+void TAVGIOPConn::queue_reply(CORBA::ULong id, TAVGIOPMessage* message) {
+  if (TAVReplyWaiter* waiter = nullptr; _waiters.atKey(id, waiter)) {
+    waiter->reply = TAV_var<TAVGIOPMessage>::share(message);
+    waiter->state = TAVReplyWaiter::REPLY_RECEIVED;
+  }
+}
+
+void TAVGIOPConn::set_excep(const CORBA_Exception& failure) {
+  for (const auto& entry : _waiters) {
+    TAVReplyWaiter& waiter = *entry.value;
+    if (waiter.state != TAVReplyWaiter::WAITING) continue;
+    waiter.exception = failure._deep_copy();
+    waiter.state = TAVReplyWaiter::EXCEPTION;
+  }
+}

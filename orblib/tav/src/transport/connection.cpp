@@ -1,0 +1,76 @@
+#include "orblib/tav/src/transport/connection.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include "orblib/CORBA/src/exceptions/system_exceptions.h"
+#include "orblib/base/src/process/assertion.h"
+#include "orblib/base/src/process/immortal.h"
+#include "orblib/tav/src/containers/dictionary.h"
+#include "orblib/tav/src/containers/unique_id.h"
+#include "orblib/tav/src/transport/socket.h"
+
+namespace {
+
+TAVDictionary<TAVUniqueId, TAVConnFactory*>& factories() {
+  static base::Immortal<TAVDictionary<TAVUniqueId, TAVConnFactory*>> registry;
+  return *registry;
+}
+
+}  // namespace
+
+TAVConnection* TAVConnection::_duplicate(TAVConnection* connection) {
+  if (connection) connection->_ref();
+  return connection;
+}
+
+std::size_t TAVConnection::read_some(char* buffer, std::size_t room) {
+  if (room == 0 || (state() != CLOSED && !is_data_available())) return 0;
+  unsigned long length = 1;
+  read(buffer, length, 0);
+  return length;
+}
+
+CORBA::Boolean TAVConnection::is_data_available() {
+  return _fd != -1 && tav::wait_for_event(_fd, POLLIN, 0) != 0;
+}
+
+void TAVConnection::close() {
+  if (_fd == -1) return;
+  ::shutdown(_fd, SHUT_RDWR);
+  ::close(std::exchange(_fd, -1));
+  _state = CLOSED;
+}
+
+void TAVConnection::blocking(CORBA::Boolean on) {
+  TAV_ASSERT(_fd != -1);
+  if (!on == !_blocking) return;
+  _blocking = on != 0;
+  const int flags = ::fcntl(_fd, F_GETFL);
+  ::fcntl(_fd, F_SETFL, on ? flags & ~O_NONBLOCK : flags | O_NONBLOCK);
+}
+
+int TAVConnection::wait_for_read(unsigned long timeout) {
+  try {
+    unsigned long length = 0;
+    read(nullptr, length, timeout);
+    return 1;
+  } catch (const CORBA_NO_RESPONSE&) {
+    return 0;
+  } catch (...) {
+    return -1;
+  }
+}
+
+TAVConnFactory::TAVConnFactory(CORBA::ULong tag) : _tag(tag) { factories().add(tag, this); }
+
+TAVConnFactory::~TAVConnFactory() { factories().removeKey(_tag); }
+
+TAVConnFactory* TAVConnFactory::instance(CORBA::ULong tag) {
+  TAVConnFactory* factory = nullptr;
+  factories().atKey(tag, factory);
+  return factory;
+}
+
+void TAVConnFactory::_init() { factories(); }
