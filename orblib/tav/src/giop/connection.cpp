@@ -10,8 +10,8 @@
 #include "orblib/dispatch/src/dispatcher.h"
 #include "orblib/tav/src/core/global_table.h"
 #include "orblib/tav/src/giop/connection_factory.h"
+#include "orblib/tav/src/giop/message_buffers.h"
 #include "orblib/tav/src/iop/util.h"
-#include "orblib/tav/src/marshal/message_buffers.h"
 
 namespace {
 
@@ -20,7 +20,9 @@ constexpr unsigned long kMessageCapacity = 255;
 /// A transport takes a wait of 0 as a single look, so a wait without limit goes in long stretches.
 constexpr unsigned long kLongWait = 3600;
 
-CORBA_COMM_FAILURE broken(int error) { return {static_cast<CORBA::ULong>(error), CORBA::COMPLETED_NO}; }
+CORBA_COMM_FAILURE broken(int error) {
+  return {static_cast<CORBA::ULong>(error), CORBA::COMPLETED_NO};
+}
 
 }  // namespace
 

@@ -28,7 +28,8 @@ TAVGIOPMessage* TAVGIOPMessage::create(CORBA_MarshalInBuffer* in,
   }
 }
 
-TAVGIOPRequest* TAVGIOPRequest::create(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header) {
+TAVGIOPRequest* TAVGIOPRequest::create(CORBA_MarshalInBuffer* in,
+                                       const GIOP::MessageHeader& header) {
   return decode<TAVGIOPRequest>(in, header);
 }
 
@@ -36,14 +37,17 @@ TAVGIOPReply* TAVGIOPReply::create(CORBA_MarshalInBuffer* in, const GIOP::Messag
   return decode<TAVGIOPReply>(in, header);
 }
 
-TAVGIOPCancelRequest* TAVGIOPCancelRequest::create(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header) {
+TAVGIOPCancelRequest* TAVGIOPCancelRequest::create(CORBA_MarshalInBuffer* in,
+                                                   const GIOP::MessageHeader& header) {
   return decode<TAVGIOPCancelRequest>(in, header);
 }
 
-TAVGIOPLocateRequest* TAVGIOPLocateRequest::create(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header) {
+TAVGIOPLocateRequest* TAVGIOPLocateRequest::create(CORBA_MarshalInBuffer* in,
+                                                   const GIOP::MessageHeader& header) {
   return decode<TAVGIOPLocateRequest>(in, header);
 }
 
-TAVGIOPLocateReply* TAVGIOPLocateReply::create(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header) {
+TAVGIOPLocateReply* TAVGIOPLocateReply::create(CORBA_MarshalInBuffer* in,
+                                               const GIOP::MessageHeader& header) {
   return decode<TAVGIOPLocateReply>(in, header);
 }

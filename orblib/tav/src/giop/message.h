@@ -20,7 +20,7 @@ class TAVGIOPMessage : public TAVResource {
   const GIOP::MessageHeader& message_header() const { return _message_header; }
 
   /// The rest of the body: arguments, results, exception or forward reference. Borrowed.
-  CORBA_MarshalInBuffer* buffer() const { return _buffer; }
+  CORBA_MarshalInBuffer* buffer() const { return _buffer.get(); }
 
  protected:
   /// Makes a `Message` whose `header()` is read from `in`.

@@ -24,7 +24,7 @@ CORBA::Boolean TAVGIOPConn::poll_reply(CORBA::ULong id) {
 
 TAVGIOPMessage* TAVGIOPConn::receive_reply(CORBA::ULong id, unsigned long timeout) {
   const base::ScopeExit forget([&] { forget_waiter(id); });
-  if (TAVGlobalTable::instance()->no_callback()) {
+  if (TAVGlobalTable::instance()->no_callback) {
     await_reply_undisturbed(id, timeout);
   } else {
     await_reply(*dpDispatcher::instance(), id, timeout);

@@ -24,8 +24,10 @@ enum ReplyStatusType : CORBA::ULong {
   SYSTEM_EXCEPTION,
   LOCATION_FORWARD,
 };
+constexpr ReplyStatusType last_enumerator(ReplyStatusType) { return LOCATION_FORWARD; }
 
 enum LocateStatusType : CORBA::ULong { UNKNOWN_OBJECT, OBJECT_HERE, OBJECT_FORWARD };
+constexpr LocateStatusType last_enumerator(LocateStatusType) { return OBJECT_FORWARD; }
 
 struct Version {
   CORBA::Octet major = 1;
@@ -68,39 +70,31 @@ struct ReplyHeader {
   IOP::ServiceContextList service_context;
   CORBA::ULong request_id = 0;
   ReplyStatusType reply_status = NO_EXCEPTION;
+  using _fields = idl::Fields<&ReplyHeader::service_context, &ReplyHeader::request_id,
+                              &ReplyHeader::reply_status>;
 };
 
 struct LocateRequestHeader {
   CORBA::ULong request_id = 0;
   CORBA_OctetSequence object_key;
+  using _fields = idl::Fields<&LocateRequestHeader::request_id, &LocateRequestHeader::object_key>;
 };
 
 struct LocateReplyHeader {
   CORBA::ULong request_id = 0;
   LocateStatusType locate_status = UNKNOWN_OBJECT;
+  using _fields = idl::Fields<&LocateReplyHeader::request_id, &LocateReplyHeader::locate_status>;
 };
 
 /// Begins a message in host order. Its size is 0 until the connection sends it.
 void write_message_header(TAVostream& out, MsgType type);
 
 TAVostream& operator<<(TAVostream& out, const MessageHeader& header);
-TAVostream& operator<<(TAVostream& out, ReplyStatusType status);
-TAVostream& operator<<(TAVostream& out, LocateStatusType status);
 
 /// An empty key or principal holder is written as an empty sequence.
 TAVostream& operator<<(TAVostream& out, const RequestHeader& header);
-TAVostream& operator<<(TAVostream& out, const ReplyHeader& header);
-TAVostream& operator<<(TAVostream& out, const LocateRequestHeader& header);
-TAVostream& operator<<(TAVostream& out, const LocateReplyHeader& header);
-
-/// An unknown status raises CORBA_BAD_PARAM and leaves the target as it was.
-TAVistream& operator>>(TAVistream& in, ReplyStatusType& status);
-TAVistream& operator>>(TAVistream& in, LocateStatusType& status);
 
 /// `operation_name` is never null afterwards, even when the peer sent a null string.
 TAVistream& operator>>(TAVistream& in, RequestHeader& header);
-TAVistream& operator>>(TAVistream& in, ReplyHeader& header);
-TAVistream& operator>>(TAVistream& in, LocateRequestHeader& header);
-TAVistream& operator>>(TAVistream& in, LocateReplyHeader& header);
 
 }  // namespace GIOP

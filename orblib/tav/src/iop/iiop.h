@@ -28,7 +28,8 @@ TAVostream& operator<<(TAVostream& out, const ProfileBody& body);
 /// The IIOP profile that encapsulates `body`.
 IOP::TaggedProfile make_profile(const ProfileBody& body);
 
-/// The body of a profile, whatever its tag. Malformed data raises CORBA_INV_OBJREF.
+/// The body of a profile, whatever its tag; its host is never null. Malformed data raises
+/// CORBA_INV_OBJREF.
 ProfileBody body_of(const IOP::TaggedProfile& profile);
 
 }  // namespace IIOP

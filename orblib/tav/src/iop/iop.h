@@ -27,27 +27,46 @@ inline constexpr ServiceID TransactionService = 0;
 struct TaggedProfile {
   ProfileId tag = 0;
   CORBA_OctetSequence profile_data;
+  using _fields = idl::Fields<&TaggedProfile::tag, &TaggedProfile::profile_data>;
 };
-using TaggedProfileSequence = idl::Sequence<TaggedProfile>;
+
+class TaggedProfileSequence : public idl::Sequence<TaggedProfileSequence, TaggedProfile> {
+ public:
+  using Sequence::Sequence;
+};
 
 struct TaggedComponent {
   ComponentId tag = 0;
   CORBA_OctetSequence component_data;
+  using _fields = idl::Fields<&TaggedComponent::tag, &TaggedComponent::component_data>;
 };
-using MultiComponentProfile = idl::Sequence<TaggedComponent>;
+
+class MultiComponentProfile : public idl::Sequence<MultiComponentProfile, TaggedComponent> {
+ public:
+  using Sequence::Sequence;
+};
 
 struct ServiceContext {
   ServiceID context_id = 0;
   CORBA_OctetSequence context_data;
+  using _fields = idl::Fields<&ServiceContext::context_id, &ServiceContext::context_data>;
 };
-using ServiceContextList = idl::Sequence<ServiceContext>;
+
+class ServiceContextList : public idl::Sequence<ServiceContextList, ServiceContext> {
+ public:
+  using Sequence::Sequence;
+};
 
 struct IOR {
   CORBA_String_var type_id;
   TaggedProfileSequence profiles;
+  using _fields = idl::Fields<&IOR::type_id, &IOR::profiles>;
 };
 
 using IOR_var = idl::Holder<IOR>;
 using TaggedProfile_var = idl::Holder<TaggedProfile>;
+using TaggedProfileSequence_var = idl::Holder<TaggedProfileSequence>;
+using MultiComponentProfile_var = idl::Holder<MultiComponentProfile>;
+using ServiceContextList_var = idl::Holder<ServiceContextList>;
 
 }  // namespace IOP

@@ -6,13 +6,13 @@
 
 #include <cerrno>
 
+#include "orblib/CORBA/src/basic/portable.h"
 #include "orblib/CORBA/src/exceptions/system_exceptions.h"
 #include "orblib/base/src/process/assertion.h"
 #include "orblib/base/src/process/scope.h"
 #include "orblib/base/src/process/settings.h"
 #include "orblib/tav/src/containers/var.h"
 #include "orblib/tav/src/iop/util.h"
-#include "orblib/tav/src/marshal/portable.h"
 #include "orblib/tav/src/transport/socket.h"
 #include "orblib/tav/src/transport/tcp_connection.h"
 

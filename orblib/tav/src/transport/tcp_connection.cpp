@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
 #include "orblib/CORBA/src/exceptions/system_exceptions.h"
 #include "orblib/base/src/process/assertion.h"
@@ -41,10 +42,10 @@ CORBA::UShort bound_port(int fd) {
   return ntohs(address.sin_port);
 }
 
-/// The value of a process-wide property; null when it is absent or empty.
-const char* setting(const char* key) {
-  const char* value = TAVGlobalTable::instance()->property_value(key);
-  return value && *value ? value : nullptr;
+/// The value of a process-wide property; empty when it is absent.
+std::string setting(const char* key) {
+  const CORBA_String_var value = TAVGlobalTable::instance()->property_value(key);
+  return value.in() ? value.in() : "";
 }
 
 }  // namespace
@@ -75,10 +76,10 @@ void TAVTCPConn::set_profile(const IOP::TaggedProfile& profile) {
 IOP::TaggedProfile* TAVTCPConn::profile(CORBA_OctetSequence* key) {
   if (!key) return new IOP::TaggedProfile(_profile);
   IIOP::ProfileBody body = _body;
-  if (const char* port = setting("OAproxyPort")) {
-    body.port = static_cast<CORBA::UShort>(std::atoi(port));
+  if (const std::string port = setting("OAproxyPort"); !port.empty()) {
+    body.port = static_cast<CORBA::UShort>(std::atoi(port.c_str()));
   }
-  if (const char* host = setting("OAproxyIPaddr")) body.host = host;
+  if (const std::string host = setting("OAproxyIPaddr"); !host.empty()) body.host = host.c_str();
   body.object_key = *key;
   return new IOP::TaggedProfile(IIOP::make_profile(body));
 }

@@ -1,0 +1,54 @@
+#include "orblib/tav/src/iop/giop.h"
+
+#include <cstring>
+
+namespace GIOP {
+namespace {
+
+constexpr MessageHeader kOwnHeader;
+
+void write_octets(TAVostream& out, const CORBA_OctetSequence* octets) {
+  if (octets) {
+    out << *octets;
+  } else {
+    out << CORBA::ULong{0};
+  }
+}
+
+}  // namespace
+
+bool MessageHeader::is_supported() const {
+  return std::memcmp(magic, kOwnHeader.magic, sizeof magic) == 0 &&
+         GIOP_version.major == kOwnHeader.GIOP_version.major &&
+         GIOP_version.minor == kOwnHeader.GIOP_version.minor;
+}
+
+void write_message_header(TAVostream& out, MsgType type) {
+  MessageHeader header;
+  header.message_type = static_cast<CORBA::Octet>(type);
+  out.put(reinterpret_cast<const char*>(&header), kHeaderSize);
+}
+
+TAVostream& operator<<(TAVostream& out, const MessageHeader& header) {
+  out.put(header.magic, sizeof header.magic);
+  return out << header.GIOP_version.major << header.GIOP_version.minor << header.byte_order
+             << header.message_type << header.message_size;
+}
+
+TAVostream& operator<<(TAVostream& out, const RequestHeader& header) {
+  out << header.service_context << header.request_id << header.response_expected;
+  write_octets(out, header.object_key.get());
+  out << header.operation_name;
+  write_octets(out, header.requesting_principal.get());
+  return out;
+}
+
+TAVistream& operator>>(TAVistream& in, RequestHeader& header) {
+  in >> header.service_context >> header.request_id >> header.response_expected;
+  in >> header.object_key >> header.operation;
+  if (!header.operation.in()) header.operation = CORBA_String_var();
+  header.operation_name = header.operation;
+  return in >> header.requesting_principal;
+}
+
+}  // namespace GIOP
