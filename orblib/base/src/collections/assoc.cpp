@@ -15,7 +15,8 @@ DSAssoc::~DSAssoc() { _key.reset(); }
 void DSAssoc::write(KSostream& out) const { out << key() << value(); }
 
 void DSAssoc::prettyPrint(KSostream& out) const {
-  out << "\nClassName: DSAssoc\n" << "Key: ";
+  out << "\nClassName: DSAssoc\n"
+      << "Key: ";
   if (_key) _key->prettyPrint(out);
   out << "Value: ";
   if (_value) _value->prettyPrint(out);

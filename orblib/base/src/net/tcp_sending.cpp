@@ -51,7 +51,8 @@ int KStcpstream::enqueue(const KSTransObject& object, unsigned char priority) {
     return report(kQueueFull, "Cannot queue any more messages. Queue Full.");
   }
   auto frame = std::make_unique<QueuedFrame>();
-  write_frame(*frame->buffer, [&](KSostream& out) { frame->named = out.write_out_of_turn(object); });
+  write_frame(*frame->buffer,
+              [&](KSostream& out) { frame->named = out.write_out_of_turn(object); });
   _out->buffer(_write_buffer.get());
   _queue.add(frame.release(), priority);
   return send() == kWouldBlock ? report(kQueued, "Message is Queued.") : status();

@@ -20,7 +20,8 @@ void KSString::write(KSostream& out) const {
 }
 
 void KSString::prettyPrint(KSostream& out) const {
-  out << "\nClassName: KSString\n" << "len: " << length() << "str: " << c_str() << "\n";
+  out << "\nClassName: KSString\n"
+      << "len: " << length() << "str: " << c_str() << "\n";
 }
 
 const KSTypeInfo& TAVString::class_info = *desc();

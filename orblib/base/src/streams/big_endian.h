@@ -23,7 +23,8 @@ using Stored = std::conditional_t<std::same_as<T, long double>, Binary128, Trans
 template <class T>
 void store_big_endian(char* place, T value) {
   auto bytes = std::bit_cast<std::array<char, sizeof(Stored<T>)>>(static_cast<Stored<T>>(value));
-  if constexpr (std::endian::native == std::endian::little) std::reverse(bytes.begin(), bytes.end());
+  if constexpr (std::endian::native == std::endian::little)
+    std::reverse(bytes.begin(), bytes.end());
   std::copy(bytes.begin(), bytes.end(), place);
 }
 
@@ -31,7 +32,8 @@ template <class T>
 T load_big_endian(const char* place) {
   std::array<char, sizeof(Stored<T>)> bytes{};
   std::copy_n(place, bytes.size(), bytes.begin());
-  if constexpr (std::endian::native == std::endian::little) std::reverse(bytes.begin(), bytes.end());
+  if constexpr (std::endian::native == std::endian::little)
+    std::reverse(bytes.begin(), bytes.end());
   return static_cast<T>(std::bit_cast<Stored<T>>(bytes));
 }
 

@@ -84,7 +84,8 @@ class KSostream {
 
   // Character strings
 
-  /// For `KSistream::operator>>(char*&)`. On `std::cout` and `std::cerr`, the bare text and a blank.
+  /// For `KSistream::operator>>(char*&)`. On `std::cout` and `std::cerr`, the bare text and a
+  /// blank.
   virtual KSostream& operator<<(const char* text);
 
   /// For `KSistream::getCString`. Null counts as the empty text.
