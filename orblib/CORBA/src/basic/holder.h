@@ -42,6 +42,10 @@ class Holder {
     return *this = Holder(element);
   }
 
+  /// What copying and destroying a holder do to its pointer. Both accept null.
+  static T* _duplicate(T* value) { return Ownership<T>::duplicate(value); }
+  static void _release(T* value) { Ownership<T>::release(value); }
+
   T* get() const { return _value; }
   T* operator->() const { return _value; }
   T& operator*() const { return *_value; }

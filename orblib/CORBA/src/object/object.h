@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <iosfwd>
 
+#include "orblib/CORBA/src/basic/holder.h"
 #include "orblib/CORBA/src/basic/types.h"
-#include "orblib/CORBA/src/idl/object_var.h"
 #include "orblib/CORBA/src/object/type_info.h"
 #include "orblib/tav/src/stub/bind_options.h"
 
@@ -153,15 +153,23 @@ class CORBA_Object {
   TAVSkelInfo* _skel() const;
 
  private:
+  void _withdraw();
+
   TAVObjectImpl* _impl;
 };
 
 using CORBA_Object_ptr = CORBA_Object*;
-using CORBA_Object_var = idl::ObjectVar<CORBA_Object>;
+using CORBA_Object_var = idl::Holder<CORBA_Object>;
 
 namespace CORBA {
 
-inline void release(CORBA_Object* object) { CORBA_Object_var::_release(object); }
+using Object = CORBA_Object;
+using Object_ptr = CORBA_Object_ptr;
+using Object_var = CORBA_Object_var;
+
+inline void release(CORBA_Object* object) {
+  if (object) object->_release();
+}
 inline Boolean is_nil(CORBA_Object* object) { return object == nullptr; }
 
 /// The process's one environment.

@@ -41,7 +41,7 @@ class TAVGIOPServer : public dpIOHandler, public TAVResource {
   static TAVGIOPServer* local_instance();
 
   /// Null for the local instance. Lent.
-  TAVGIOPConn* connection() const { return _connection; }
+  TAVGIOPConn* connection() const { return _connection.get(); }
   /// Whether a message is being handled, perhaps further up the stack.
   bool busy() const { return _busy != 0; }
   /// The number of messages that the whole process is handling.

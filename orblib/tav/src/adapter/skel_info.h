@@ -57,7 +57,7 @@ class TAVSkelInfo {
   void intercepted(bool intercepted) { _intercepted = intercepted; }
 
   /// The short id: a number that no other servant of this process has. Lent.
-  TAVObjectId* key_id() const { return _key_id; }
+  TAVObjectId* key_id() const { return _key_id.get(); }
   /// The id that references carry, fixed at the first call; one reference for the caller.
   TAVObjectId* full_id();
 

@@ -22,6 +22,10 @@ class TAVResource {
     if (resource) resource->_unref();
   }
 
+ protected:
+  /// Overwrites the count; 0 does not destroy the object.
+  void _set_ref_count(std::uint32_t references) { _references = references; }
+
  private:
   std::uint32_t _references = 1;
 };

@@ -2,6 +2,7 @@
 
 #include "orblib/CORBA/src/basic/string_sequence.h"
 #include "orblib/CORBA/src/basic/types.h"
+#include "orblib/tav/src/core/invalid_name.h"
 #include "orblib/tav/src/stub/bind_options.h"
 
 class CORBA_BOA;
@@ -53,6 +54,9 @@ class CORBA_ORB {
 using CORBA_ORB_ptr = CORBA_ORB*;
 
 namespace CORBA {
+
+using ORB = CORBA_ORB;
+using ORB_ptr = CORBA_ORB_ptr;
 
 /// The ORB of the kind `orb_id` (null: the value of "-ORBid", else "ORB"), made on first use; null
 /// for an unknown kind. Takes the "-ORB" words out of the arguments and runs the start-up hooks.

@@ -4,6 +4,7 @@
 
 #include "orblib/CORBA/src/basic/string_var.h"
 #include "orblib/CORBA/src/basic/types.h"
+#include "orblib/CORBA/src/cdr/encoding.h"
 
 class CORBA_ORB;
 class TAVORB;
@@ -39,7 +40,7 @@ class TAVORBFactory {
   /// The older form of TypeCodes.
   static inline CORBA::Boolean dii_compat = false;
   /// Whether a null string may travel, as a length of 0.
-  static CORBA::Boolean& stream_null_string;
+  static inline CORBA::Boolean& stream_null_string = cdr::null_strings;
   /// Whether a repeated TypeCode is written as an indirection.
   static inline CORBA::Boolean tc_indirection = true;
 
