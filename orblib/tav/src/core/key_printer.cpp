@@ -11,8 +11,7 @@ namespace {
 CORBA_Object* servant_at(const CORBA_OctetSequence& key) {
   if (!TAVAdapter::_instance) {
     int argc = 0;
-    const idl::Holder<CORBA_ORB> orb = CORBA::ORB_init(argc, nullptr);
-    const idl::Holder<CORBA_BOA> boa = orb->BOA_init(argc, nullptr);
+    CORBA::ORB_init(argc, nullptr)->BOA_init(argc, nullptr);
   }
   return TAVAdapter::_instance ? TAVAdapter::_instance->object_at(key) : nullptr;
 }
