@@ -93,8 +93,15 @@ class Sequence {
   /// Adds an element at the end, in amortised constant time, as assigning it by index would.
   template <class Value>
   void append(Value&& value) {
+    // `value` may be an element of this sequence, which growing would move.
+    T added{};
+    if constexpr (kOfPointers) {
+      Element<T>(added, true) = std::forward<Value>(value);
+    } else {
+      added = std::forward<Value>(value);
+    }
     if (_length == _maximum) grow(_length + _length / 2 + 1);
-    (*this)[_length++] = std::forward<Value>(value);
+    store(_buffer[_length++], std::move(added));
   }
 
   /// An index at or past the length raises CORBA_BAD_PARAM.
@@ -171,6 +178,13 @@ class Sequence {
     return _buffer[index];
   }
 
+  void store(T& place, T&& value) {
+    if constexpr (kOfPointers) {
+      if (_owned) Pointees::release(place);
+    }
+    place = std::move(value);
+  }
+
   bool has_room_for(const Sequence& other) const {
     return !kOfPointers && _buffer && other._length <= _maximum;
   }
@@ -236,7 +250,7 @@ class Sequence {
         if constexpr (kOfPointers) {
           typename Element<T>::Owner fresh;
           in >> fresh;
-          Pointees::release(std::exchange(*element, fresh._retn()));
+          store(*element, fresh._retn());
         } else {
           in >> *element;
         }
