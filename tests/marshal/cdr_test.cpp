@@ -6,7 +6,6 @@
 namespace sample {
 namespace {
 
-using test::hex;
 
 /// One of every primitive, in an order that needs every amount of padding.
 struct Primitives {
@@ -52,7 +51,7 @@ TEST(Cdr, PrimitivesHaveTheirWireForm) {
     Input in(order == kBigEndian ? kPrimitivesBig : kPrimitivesLittle, order);
     Primitives read;
     in >> read;
-    EXPECT_TRUE(read == kPrimitives) << read;
+    EXPECT_TRUE(read == kPrimitives) << text_of(read);
     EXPECT_TRUE(in.is_available(0));
     EXPECT_FALSE(in.is_available(1));
   }

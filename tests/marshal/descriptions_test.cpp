@@ -5,7 +5,6 @@
 namespace sample {
 namespace {
 
-using test::hex;
 
 TEST(CodeSets, HaveTheirWireForm) {
   Input in("00000000 00000001 00010001 00010109 00000000");

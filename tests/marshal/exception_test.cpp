@@ -5,7 +5,6 @@ namespace sample {
 namespace {
 
 using Description = CORBA_Exception::Description;
-using test::hex;
 
 class Fail : public idl::UserException<Fail> {
  public:

@@ -17,14 +17,14 @@ idl::Holder<TAVMarshalInBuffer> input(std::size_t size, std::size_t offset) {
 TEST(MessageBuffers, OnlyASmallMessageGetsTheIdleCachedBuffer) {
   auto first = output(100);
   const TAVMarshalOutBuffer* cached = first;
-  EXPECT_EQ(first->ref_count(), 2);
-  EXPECT_EQ(output(100)->ref_count(), 1);
+  EXPECT_EQ(first->_ref_count, 2);
+  EXPECT_EQ(output(100)->_ref_count, 1);
 
   first = nullptr;
-  EXPECT_EQ(output(4097)->ref_count(), 1);
+  EXPECT_EQ(output(4097)->_ref_count, 1);
   EXPECT_EQ(output(50).get(), cached);
 
-  EXPECT_EQ(output(4096)->ref_count(), 2);
+  EXPECT_EQ(output(4096)->_ref_count, 2);
   EXPECT_EQ(output(1)->capacity(), 4096U);
 }
 
@@ -59,7 +59,7 @@ TEST(MessageBuffers, AReusedInputBufferShowsOnlyItsNewMessage) {
     EXPECT_THROW(reused->take(21), CORBA_MARSHAL);
   }
   EXPECT_EQ(input(40, 12)->capacity(), 60U);
-  EXPECT_EQ(CORBA_MarshalInBuffer_var(TAVMarshalInBuffer::create_new(1, 0))->ref_count(), 1);
+  EXPECT_EQ(CORBA_MarshalInBuffer_var(TAVMarshalInBuffer::create_new(1, 0))->_ref_count, 1);
 }
 
 }  // namespace

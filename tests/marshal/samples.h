@@ -16,6 +16,9 @@
 
 namespace sample {
 
+using test::hex;
+using test::operator+;
+
 enum Colour : CORBA::ULong { RED, GREEN };
 constexpr Colour last_enumerator(Colour) { return GREEN; }
 

@@ -5,7 +5,6 @@
 namespace sample {
 namespace {
 
-using test::hex;
 
 TEST(Strings, HashAndOrder) {
   const std::pair<const char*, CORBA::ULong> hashes[] = {

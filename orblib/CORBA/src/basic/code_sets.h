@@ -6,6 +6,8 @@
 
 namespace CONV_FRAME {
 
+using ::operator<<;
+
 /// A number from the OSF registry of code sets.
 using CodeSetId = CORBA::ULong;
 

@@ -141,3 +141,10 @@ template <idl::Marshalled T>
 std::istream& operator>>(std::istream& in, idl::Holder<T>& holder) {
   return tav::read_text(in, holder);
 }
+
+// Standard streams bring no global operator into a look-up by argument, so sequences and holders
+// bring them. A module with structures does the same in its own namespace.
+namespace idl {
+using ::operator<<;
+using ::operator>>;
+}  // namespace idl

@@ -26,7 +26,7 @@ class CORBA_MarshalInBuffer : public TAVistream {
   /// Add and drop a reference. Both ignore null.
   static CORBA_MarshalInBuffer* _duplicate(CORBA_MarshalInBuffer* buffer);
   static void _release(CORBA_MarshalInBuffer* buffer);
-  long ref_count() const { return _ref_count; }
+  long _ref_count = 1;
 
   /// All the data, from its first byte.
   char* buffer() const { return _buffer; }
@@ -144,7 +144,6 @@ class CORBA_MarshalInBuffer : public TAVistream {
   std::size_t _cur_offset = 0;
   /// The position from which alignment counts. It wraps around when it lies before the data.
   std::size_t _origin = 0;
-  long _ref_count = 1;
   bool _frees_storage;
   CORBA::Boolean _byte_order;
   std::wstring _wide_string;

@@ -20,7 +20,7 @@ class CORBA_MarshalOutBuffer : public TAVostream {
   /// Add and drop a reference. Both ignore null.
   static CORBA_MarshalOutBuffer* _duplicate(CORBA_MarshalOutBuffer* buffer);
   static void _release(CORBA_MarshalOutBuffer* buffer);
-  long ref_count() const { return _ref_count; }
+  long _ref_count = 1;
 
   /// The bytes written, which may be changed in place. They move when the buffer grows.
   char* buffer() const { return _buffer; }
@@ -107,7 +107,6 @@ class CORBA_MarshalOutBuffer : public TAVostream {
   std::size_t _cur_offset = 0;
   /// The position from which alignment counts.
   std::size_t _origin = 0;
-  long _ref_count = 1;
   bool _frees_storage;
 };
 

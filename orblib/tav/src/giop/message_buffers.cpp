@@ -15,8 +15,8 @@ constexpr std::size_t kLargestCachedSize = 4096;
 template <class Buffer, class Make>
 Buffer* obtain(Buffer*& cached, std::size_t size, Make make) {
   Buffer* buf = cached;
-  if (size > kLargestCachedSize || (buf && buf->ref_count() > 1)) return make();
-  if (buf) TAV_ASSERT(buf->ref_count() >= 1);
+  if (size > kLargestCachedSize || (buf && buf->_ref_count > 1)) return make();
+  if (buf) TAV_ASSERT(buf->_ref_count >= 1);
   const bool fits = buf && buf->capacity() >= size;
   if (!fits) cached = make();
   // The old buffer goes last: giving back its connection may send a message of its own.
