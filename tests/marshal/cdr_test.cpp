@@ -6,7 +6,6 @@
 namespace sample {
 namespace {
 
-
 /// One of every primitive, in an order that needs every amount of padding.
 struct Primitives {
   CORBA::Octet octet{};
@@ -33,8 +32,9 @@ struct Primitives {
   bool operator==(const Primitives&) const = default;
 };
 
-const Primitives kPrimitives{0xfe, -2, 'x', -3, 1.5, 0x0102, 0x01020304, -2.5F, -4,
-                             0x0102030405060708, 1, -1.5L, 0xfffd, -5, 0xfffffffe};
+const Primitives kPrimitives{0xfe,   -2,         'x',    -3, 1.5,
+                             0x0102, 0x01020304, -2.5F,  -4, 0x0102030405060708,
+                             1,      -1.5L,      0xfffd, -5, 0xfffffffe};
 
 const test::Bytes kPrimitivesBig =
     hex("fe 20 fffe 'x' 202020 fffffffd 20202020 3ff8000000000000 0102 2020 01020304"
@@ -62,7 +62,9 @@ TEST(Cdr, PrimitivesHaveTheirWireForm) {
 template <class T>
 void expect_array(const char* padding, const char* one, const char* two) {
   SCOPED_TRACE(one);
-  const auto reversed = [](const test::Bytes& bytes) { return test::Bytes(bytes.rbegin(), bytes.rend()); };
+  const auto reversed = [](const test::Bytes& bytes) {
+    return test::Bytes(bytes.rbegin(), bytes.rend());
+  };
   const test::Bytes start = hex("07") + hex(padding);
   const test::Bytes big = start + hex(one) + hex(two);
   const test::Bytes little = start + reversed(hex(one)) + reversed(hex(two));
@@ -228,7 +230,8 @@ TEST(Cdr, AMessageCutAtAnyByteIsRefused) {
   const test::Bytes item = hex("00000002 'a' 00 2020 00000001 00000009 00000002 00000005 00000006");
   const test::Bytes whole = kPrimitivesBig + hex("00000002") + item + item +
                             hex("00000002 00000004 'abc' 00 00000001 00 202020"
-                                "00000002 00000000 00000007 00000004 'keys'") + item;
+                                "00000002 00000000 00000007 00000004 'keys'") +
+                            item;
   // One target for all, so that each read meets what the failure before it left.
   Message message;
   for (std::size_t length = 0; length < whole.size(); ++length) {

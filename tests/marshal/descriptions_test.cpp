@@ -5,7 +5,6 @@
 namespace sample {
 namespace {
 
-
 TEST(CodeSets, HaveTheirWireForm) {
   Input in("00000000 00000001 00010001 00010109 00000000");
   CONV_FRAME::CodeSetComponentInfo info;
@@ -22,7 +21,8 @@ TAVEXT_CreationImplDef creation() {
 
 TEST(ImplementationDefs, HaveTheirWireFormAndRefuseACutOne) {
   const test::Bytes plain = hex("04000000 'IDL' 00 04000000 'obj' 00 04000000 'data'");
-  const test::Bytes whole = plain + hex("04000000 '/sh' 00 02000000 01000000 04000000 '-ab' 00 00000000");
+  const test::Bytes whole =
+      plain + hex("04000000 '/sh' 00 02000000 01000000 04000000 '-ab' 00 00000000");
   const auto original = creation();
   EXPECT_EQ(cdr_of(&original), whole);
   EXPECT_EQ(cdr_of(static_cast<const CORBA_ImplementationDef*>(&original)), plain);
@@ -49,7 +49,9 @@ TEST(ImplementationDefs, NarrowToACopyOfTheirExactClass) {
   EXPECT_EQ(TAVEXT_CreationImplDef::_narrow(nullptr), nullptr);
   EXPECT_EQ(TAVEXT_CreationImplDef::_narrow(&plain), nullptr);
   EXPECT_EQ(TAVEXT_CreationImplDef::_narrow(&activation), nullptr);
-  EXPECT_STREQ(TAVEXT_ActivationImplDef_var(TAVEXT_ActivationImplDef::_narrow(&activation))->object_name(), "service");
+  EXPECT_STREQ(
+      TAVEXT_ActivationImplDef_var(TAVEXT_ActivationImplDef::_narrow(&activation))->object_name(),
+      "service");
 }
 
 TEST(ImplementationDefs, PrintOneFieldALine) {

@@ -65,8 +65,9 @@ TEST(Exceptions, EveryStandardOneIsRecreatedFromItsWireForm) {
 }
 
 TEST(Exceptions, UnregisteredAndAbstractOnesBecomeUnknown) {
-  for (const char* id : {"IDL:Stranger:1.0", "IDL:omg.org/CORBA/Exception:1.0",
-                         "IDL:omg.org/CORBA/SystemException:1.0", "IDL:omg.org/CORBA/UserException:1.0"}) {
+  for (const char* id :
+       {"IDL:Stranger:1.0", "IDL:omg.org/CORBA/Exception:1.0",
+        "IDL:omg.org/CORBA/SystemException:1.0", "IDL:omg.org/CORBA/UserException:1.0"}) {
     const test::Bytes bytes = wire_form(id);
     Input in(bytes);
     CORBA_Exception_var exception;

@@ -5,7 +5,6 @@
 namespace sample {
 namespace {
 
-
 TEST(Strings, HashAndOrder) {
   const std::pair<const char*, CORBA::ULong> hashes[] = {
       {nullptr, 0}, {"", 0}, {"a", 97}, {"ab", 160}, {"abc", 291}, {"\xe9", 2147483625}};

@@ -34,7 +34,9 @@ TEST(TextForm, StringsAreCountedQuotedAndEscaped) {
       {"a\"b", "4\"a\\\"b\"\n"},
       {"{ }", "4\"\\[ \\]\"\n"},
       {"\n\t\b\r\f\\", "7\"\\n\\t\\b\\r\\f\\\\\"\n"},
-      {"\xc8" "1\x7f", "4\"\\xc81\\x7f\"\n"},
+      {"\xc8"
+       "1\x7f",
+       "4\"\\xc81\\x7f\"\n"},
   };
   for (const auto& [string, text] : cases) {
     EXPECT_EQ(text_of(string), text);
@@ -57,8 +59,9 @@ TEST(TextForm, MalformedStringsAreReportedAndTerminated) {
        "stream are correct"},
   };
   for (const auto& row : cases) {
-    EXPECT_EQ(standard_error_of([&] { EXPECT_STREQ(from_text<CORBA_String_var>(row.text), row.kept); }),
-              std::string("TAVistream::getCString: ") + row.message + "\n");
+    EXPECT_EQ(
+        standard_error_of([&] { EXPECT_STREQ(from_text<CORBA_String_var>(row.text), row.kept); }),
+        std::string("TAVistream::getCString: ") + row.message + "\n");
   }
 
   std::istringstream source("\"abcd\"\n");
@@ -70,7 +73,8 @@ TEST(TextForm, MalformedStringsAreReportedAndTerminated) {
 
 TEST(TextForm, WideStringsReadBack) {
   EXPECT_EQ(text_of(L"ab"), "3 a b  ");
-  for (const wchar_t* string : {L"", L" a\n\u00e9\u20ac\U0001f600 ", static_cast<const wchar_t*>(nullptr)}) {
+  for (const wchar_t* string :
+       {L"", L" a\n\u00e9\u20ac\U0001f600 ", static_cast<const wchar_t*>(nullptr)}) {
     EXPECT_STREQ(WideString(from_text<wchar_t*>(text_of(string))).get(), string);
   }
   EXPECT_STREQ(WideString(from_text<wchar_t*>("4294967295 a \xff ")).get(), L"a\ufffd");

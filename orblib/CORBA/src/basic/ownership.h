@@ -26,7 +26,8 @@ struct Ownership {
   /// Whether two owners may hold the same pointer.
   static constexpr bool is_counted() {
     static_assert(sizeof(T) > 0);
-    return requires(T * value) { T::_duplicate(value); };
+    return requires(T * value) { T::_duplicate(value); }
+    || requires(T * value) { T::_release(value); };
   }
 
   /// Ignores null.
