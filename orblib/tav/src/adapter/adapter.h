@@ -138,13 +138,15 @@ class TAVAdapter : public CORBA_BOA, public TAVPropertyList {
   void use_agents(unsigned char by_default);
 
   void _register_object(CORBA_Object* obj);
-  bool unregister_object(CORBA_Object* obj);
+  void unregister_object(CORBA_Object* obj);
   void announce(CORBA_Object* obj);
 
   void register_helper(TAVImplHelper* helper);
   void register_service(TAVServiceId& id, CORBA_Object* servant);
   void unregister_service(TAVServiceId& id, CORBA_Object* servant);
   TAV_var<TAVActivatorHelper> activator_helper(TAVServiceId& id);
+  /// Retires those that activate through `helper`, or with null all.
+  void retire_activator_helpers(const TAVImplHelper* helper);
 
   CORBA_Object* _object_at(const CORBA_OctetSequence& key, TargetCache& cache, unsigned char& hit);
   CORBA_Object* _persistent_object_at(TAVPersistentId* id);

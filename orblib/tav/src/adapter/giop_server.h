@@ -18,7 +18,7 @@ class TAVGIOPServer : public dpIOHandler, public TAVResource {
  public:
   /// The context of one request, which skeleton methods receive as a `void*`.
   struct PrivData {
-    PrivData(TAVGIOPServer* server, const GIOP::RequestHeader* request_header);
+    PrivData(TAVGIOPServer* serving, const GIOP::RequestHeader* request);
 
     /// Null when only the bare results are wanted.
     TAVGIOPServer* server;
@@ -54,6 +54,7 @@ class TAVGIOPServer : public dpIOHandler, public TAVResource {
   int inputReady(int fd) override;
   /// Answers with a MessageError what a server does not accept.
   virtual int process_message(TAVGIOPMessage* msg, TAVGlobalTable* settings);
+  /// Says that the object is here, or forwards the client to its short key (locating.cpp).
   virtual int locate(TAVGIOPLocateRequest* request);
   /// Cancellations and the peer's MessageErrors are ignored.
   virtual int cancel(TAVGIOPCancelRequest*) { return 0; }
@@ -89,17 +90,21 @@ class TAVGIOPServer : public dpIOHandler, public TAVResource {
 
  private:
   struct Call;
+  struct Whereabouts;
 
   TAVGIOPServer();
 
-  void connection_ended(const CORBA_Exception& cause);
-  IOP::IOR* find_object(const GIOP::LocateRequestHeader& header, GIOP::LocateReplyHeader& reply);
+  void connection_ended(const CORBA_Exception& cause, bool failed);
+  Whereabouts find_object(GIOP::LocateRequestHeader& header, TAVClosure& closure);
 
   void run(Call& call);
-  void dispatch(Call& call);
+  void intercept_request(Call& call);
+  void execute(Call& call);
 
   CORBA_MarshalOutBuffer* reply_buffer();
-  void send_reply(PrivData& context, CORBA_Object* target, TAVServerInterceptor* interceptor);
+  void finish_request(PrivData& privData, CORBA_Object* target, TAVServerInterceptor* interceptor);
+
+  static inline TAVGIOPServer* _localInstance = nullptr;
 
   TargetCache _target_cache;
   TAVAdapter* _adapter = nullptr;
@@ -107,5 +112,6 @@ class TAVGIOPServer : public dpIOHandler, public TAVResource {
   TAV_var<TAVServerInterceptor> _interceptor;
   CORBA_MarshalOutBuffer_var _own_buffer;
   unsigned _busy = 0;
+  bool _ended = false;
   TAVGlobalTable* _settings;
 };

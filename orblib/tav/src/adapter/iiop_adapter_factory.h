@@ -22,6 +22,7 @@ class TAVIIOPAdapterFactory : public TAVAdapterFactory {
  private:
   TAVIIOPAdapterFactory();
 
+  bool listening() const;
   void listen();
 
   static TAVIIOPAdapterFactory _instance;

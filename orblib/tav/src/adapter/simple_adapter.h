@@ -38,7 +38,7 @@ class TAVSimpleAdapter : public TAVAdapter, public dpIOHandler {
   void timerExpired(long, long) override {}
 
  private:
-  void accept(int fd);
+  void accept();
   TAV_var<TAVGIOPServer> forget(TAVGIOPServer& server);
 
   TAV_var<TAVGIOPConn> _listener;

@@ -31,6 +31,9 @@ class TAVSkelInfo {
   TAVSkelInfo& operator=(const TAVSkelInfo&) = delete;
   ~TAVSkelInfo();
 
+  /// The record of a servant. Raises CORBA_BAD_PARAM for nil and for a proxy.
+  static TAVSkelInfo& of(CORBA_Object* servant);
+
   // Identity.
 
   /// The object that the record belongs to; not counted.
@@ -38,9 +41,10 @@ class TAVSkelInfo {
   void servant(CORBA_Object* servant) { _servant = servant; }
   /// Null until a name is given. The setter copies.
   const char* object_name() const { return _object_name; }
-  void object_name(const char* name) { _object_name = CORBA::string_dup(name); }
+  void object_name(const char* name) { _object_name = name; }
   Kind kind() const { return _kind; }
-  void kind(Kind kind) { _kind = kind; }
+  /// A full id of another kind is forgotten.
+  void kind(Kind kind);
   /// Null unless the servant is a service object or stands for a definition. The setter adopts.
   CORBA_ImplementationDef* implementation() const { return _implementation.get(); }
   void implementation(CORBA_ImplementationDef* adopted);
@@ -108,7 +112,7 @@ class TAVSkelInfo {
   void ready_in_default_adapter();
 
   CORBA_Object* _servant;
-  CORBA_String_var _object_name{static_cast<char*>(nullptr)};
+  CORBA_String_var _object_name = nullptr;
   std::uint32_t _creation_time;
   std::uint32_t _activation_policy = 0;
   std::unique_ptr<CORBA_ImplementationDef> _implementation;

@@ -3,6 +3,7 @@
 
 #include <exception>
 
+#include "orblib/CORBA/src/exceptions/environment.h"
 #include "orblib/CORBA/src/exceptions/system_exceptions.h"
 #include "orblib/tav/src/interceptors/closure_list.h"
 

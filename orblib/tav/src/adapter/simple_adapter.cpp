@@ -1,0 +1,96 @@
+#include "orblib/tav/src/adapter/simple_adapter.h"
+
+#include <algorithm>
+
+#include "orblib/base/src/process/assertion.h"
+#include "orblib/dispatch/src/dispatcher.h"
+#include "orblib/dispatch/src/time_value.h"
+
+TAVSimpleAdapter::TAVSimpleAdapter(const char* name, unsigned long connection_max)
+    : TAVAdapter(name, /*agent=*/true), _connection_max(connection_max) {}
+
+TAVSimpleAdapter::~TAVSimpleAdapter() {
+  oa_mark_terminated();
+  if (_listener) _listener->unlink(nullptr);
+  while (!_servers.empty()) forget(*_servers.back());
+  dpDispatcher::instance()->stopTimer(this);
+}
+
+void TAVSimpleAdapter::listener(TAVGIOPConn* conn) {
+  if (_listener) _listener->unlink(nullptr);
+  _listener = TAVGIOPConn::_duplicate(conn);
+  _listener->serve(this);
+  oa_mark_active();
+}
+
+TAVGIOPConn* TAVSimpleAdapter::listener() { return TAVGIOPConn::_duplicate(_listener.get()); }
+
+IOP::TaggedProfile* TAVSimpleAdapter::profile(CORBA_OctetSequence* key) {
+  if (!_listener) throw CORBA_BAD_INV_ORDER();
+  return _listener->profile(key);
+}
+
+void TAVSimpleAdapter::shutdown() {
+  oa_mark_terminated();
+  dpDispatcher::instance()->stopTimer(this);
+  dpDispatcher::instance()->startTimer(0, 1, this);
+}
+
+int TAVSimpleAdapter::inputReady(int fd) {
+  TAV_ASSERT(fd == _listener->fd());
+  if (!oa_is_alive()) {
+    _listener->unlink(nullptr);
+    return -1;
+  }
+  accept();
+  return 0;
+}
+
+void TAVSimpleAdapter::accept() {
+  const bool full = _connection_max != 0 && _servers.size() >= _connection_max;
+  const bool has_room = !full || detach_aged_conn();
+
+  TAV_var<TAVGIOPConn> conn;
+  try {
+    conn = _listener->accept();
+  } catch (const CORBA_Exception&) {
+    // Most likely the process is out of descriptors; the client waits for the one freed here.
+    detach_aged_conn();
+  }
+  if (!conn) return;
+  if (!has_room) {
+    conn->send_close(0);
+    return;
+  }
+  _servers.emplace_back(new TAVGIOPServer(this, conn.get(), /*own_buffer=*/false));
+  conn->serve(_servers.back().get());
+}
+
+unsigned char TAVSimpleAdapter::detach_aged_conn() {
+  TAVGIOPServer* oldest = nullptr;
+  for (const auto& server : _servers) {
+    if (server->busy()) continue;
+    if (!oldest || server->connection()->last_used() < oldest->connection()->last_used()) {
+      oldest = server.get();
+    }
+  }
+  if (!oldest) return false;
+  forget(*oldest).release()->shutdown();
+  return true;
+}
+
+void TAVSimpleAdapter::exception_raised(TAVGIOPServer* server, const CORBA_Exception&) {
+  forget(*server);
+}
+
+// Goes by identity, since the server's descriptor may be closed and its number another's by now.
+// Gives the table's reference, or null when the server has left already.
+TAV_var<TAVGIOPServer> TAVSimpleAdapter::forget(TAVGIOPServer& server) {
+  server.connection()->unlink(nullptr);
+  const auto found = std::find_if(_servers.begin(), _servers.end(),
+                                  [&](const auto& held) { return held.get() == &server; });
+  if (found == _servers.end()) return nullptr;
+  TAV_var<TAVGIOPServer> forgotten = std::move(*found);
+  _servers.erase(found);
+  return forgotten;
+}
