@@ -110,6 +110,7 @@ class CORBA_MarshalOutBuffer : public TAVostream {
   bool _frees_storage;
 };
 
+using CORBA_MarshalOutBuffer_ptr = CORBA_MarshalOutBuffer*;
 using CORBA_MarshalOutBuffer_var = idl::Holder<CORBA_MarshalOutBuffer>;
 
 namespace CORBA {

@@ -6,8 +6,17 @@
 #include "orblib/tav/src/adapter/adapter.h"
 #include "orblib/tav/src/adapter/servant_table.h"
 
-using ImplHelper_var = idl::ObjectVar<TAVImplHelper>;
+namespace {
+
+using ImplHelper_var = idl::Holder<TAVImplHelper>;
 using ActivatorHelper_var = TAV_var<TAVActivatorHelper>;
+
+TAVImplHelper* share(TAVImplHelper* helper) {
+  helper->_ref();
+  return helper;
+}
+
+}  // namespace
 
 void TAVAdapter::impl_is_ready(const char* service, TAVEXT_Activator* activator,
                                unsigned char block) {
@@ -20,7 +29,7 @@ void TAVAdapter::impl_is_ready(const char* service, TAVEXT_Activator* activator,
 void TAVAdapter::helper_is_ready(TAVImplHelper* helper) {
   const ImplHelper_var adopted = helper;
   for (TAVAdapter* child : std::vector(_children)) {
-    child->helper_is_ready(ImplHelper_var::_duplicate(helper));
+    child->helper_is_ready(share(helper));
   }
   register_helper(helper);
 }
@@ -33,7 +42,7 @@ void TAVAdapter::_register_impl(CORBA_ImplementationDef* impl) {
 void TAVAdapter::register_helper(TAVImplHelper* helper) {
   if (_helpers->implementations.includesKey(helper->id())) return;
   _register_object(helper);
-  _helpers->implementations.add(helper->id(), ImplHelper_var::_duplicate(helper));
+  _helpers->implementations.add(helper->id(), share(helper));
   announce(helper);
 }
 

@@ -24,7 +24,7 @@ TAVActivatorHelper::State TAVActivatorHelper::target(CORBA_Object*& out,
 CORBA_Object* TAVActivatorHelper::activate(const CORBA_OctetSequence& id_octets) {
   if (_state != INACTIVE) return CORBA_Object::_duplicate(_target);
   // The activator is free to withdraw the service meanwhile.
-  const idl::ObjectVar<TAVImplHelper> helper = _helper;
+  const idl::Holder<TAVImplHelper> helper = _helper;
   CORBA_Object_var servant = helper->activate(&id_octets);
   _activate(servant);
   return servant._retn();

@@ -46,7 +46,7 @@ class TAVActivatorHelper : public TAVResource {
 
  private:
   CORBA_Object* _target = nullptr;
-  idl::ObjectVar<TAVImplHelper> _helper;
+  idl::Holder<TAVImplHelper> _helper;
   State _state = INACTIVE;
   TAV_var<TAVServiceId> _id;
   TAVAdapter& _adapter;
@@ -56,7 +56,7 @@ namespace tav {
 
 /// An adapter's helpers, by their ids.
 struct HelperTables {
-  IdTable<idl::ObjectVar<TAVImplHelper>> implementations;
+  IdTable<idl::Holder<TAVImplHelper>> implementations;
   IdTable<TAV_var<TAVActivatorHelper>> activators;
 };
 

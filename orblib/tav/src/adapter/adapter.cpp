@@ -55,7 +55,7 @@ TAVAdapter::~TAVAdapter() {
 void TAVAdapter::init(int& argc, char* const* argv, const char* prefix) {
   TAVPropertyList::init(argc, argv, prefix);
   use_agents(true);
-  if (const auto cache = number("OAcacheTarget")) _cache_target = *cache != 0;
+  _cache_target = number("OAcacheTarget", _cache_target) != 0;
   // The transport writes these into the listener's profile.
   for (const char* key : {"OAproxyPort", "OAproxyIPAddr"}) {
     const CORBA_String_var value = property_value(key);
@@ -64,7 +64,7 @@ void TAVAdapter::init(int& argc, char* const* argv, const char* prefix) {
 }
 
 void TAVAdapter::use_agents(unsigned char by_default) {
-  if (!static_cast<unsigned char>(number("OAagent").value_or(by_default))) {
+  if (!static_cast<unsigned char>(number("OAagent", by_default))) {
     _locator = nullptr;
   } else if (!_locator) {
     _locator = tav::Locator::create(this);
@@ -119,9 +119,9 @@ void TAVAdapter::connection_cold(TAVGIOPServer* server) {
 }
 
 void TAVAdapter::after_receive(TAVGIOPServer* server, unsigned char use_hook) {
-  use_hook && _after_receive ? _after_receive(this, server) : received_msg(server);
+  use_hook&& _after_receive ? _after_receive(this, server) : received_msg(server);
 }
 
 void TAVAdapter::after_reply(TAVGIOPServer* server, unsigned char use_hook) {
-  use_hook && _after_reply ? _after_reply(this, server) : reply_sent(server);
+  use_hook&& _after_reply ? _after_reply(this, server) : reply_sent(server);
 }

@@ -13,8 +13,10 @@ CORBA_BOA* CORBA_BOA::instance(const char* name) {
   return boa;
 }
 
-void CORBA_BOA::scope(RegistrationScope scope) { TAVGlobalTable::instance()->scope = scope; }
+void CORBA_BOA::scope(RegistrationScope scope) {
+  TAVGlobalTable::instance()->registration_scope = scope;
+}
 
 CORBA_BOA::RegistrationScope CORBA_BOA::scope() {
-  return static_cast<RegistrationScope>(TAVGlobalTable::instance()->scope);
+  return static_cast<RegistrationScope>(TAVGlobalTable::instance()->registration_scope);
 }

@@ -4,6 +4,8 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <climits>
+
 #include "orblib/tav/src/adapter/simple_adapter.h"
 #include "orblib/tav/src/core/global_table.h"
 #include "orblib/tav/src/giop/connection_factory.h"
@@ -14,6 +16,7 @@
 namespace {
 
 constexpr const char* kKind = "TSingle";
+constexpr long kAbsent = LONG_MIN;
 
 struct SocketOption {
   const char* property;
@@ -33,7 +36,7 @@ IIOP::ProfileBody requested_address(TAVAdapter& adapter) {
   if (!body.host.in()) body.host = TAVUtil::ip_addr(nullptr);
   // A host whose name does not resolve can still serve its own processes.
   if (!body.host.in()) body.host = "127.0.0.1";
-  body.port = static_cast<CORBA::UShort>(adapter.number("OAport").value_or(0));
+  body.port = static_cast<CORBA::UShort>(adapter.number("OAport", 0));
   return body;
 }
 
@@ -73,13 +76,13 @@ bool TAVIIOPAdapterFactory::listening() const {
 
 void TAVIIOPAdapterFactory::listen() {
   const IOP::TaggedProfile address = IIOP::make_profile(requested_address(*_adapter));
-  if (const auto no_callback = _adapter->number("OAnoCallback")) {
-    TAVGlobalTable::instance()->no_callback = static_cast<unsigned char>(*no_callback);
-  }
+  bool& no_callback = TAVGlobalTable::instance()->no_callback;
+  no_callback = static_cast<unsigned char>(_adapter->number("OAnoCallback", no_callback)) != 0;
   TAVConnFactory* transports = TAVConnFactory::instance(address.tag);
   const TAV_var<TAVConnection> transport = transports ? transports->listener(address) : nullptr;
   if (!transport) throw CORBA_INITIALIZE();
-  const TAV_var<TAVGIOPConn> conn = TAVGIOPConnFactory::create_instance(address.tag, transport.get());
+  const TAV_var<TAVGIOPConn> conn =
+      TAVGIOPConnFactory::create_instance(address.tag, transport.get());
   set_options(_adapter, conn.get());
   _adapter->listener(conn.get());
 }
@@ -87,13 +90,13 @@ void TAVIIOPAdapterFactory::listen() {
 void TAVIIOPAdapterFactory::set_options(TAVAdapter* adapter, TAVGIOPConn* conn) {
   // The system's own value stays where it refuses an option.
   for (const SocketOption& option : kNumericOptions) {
-    if (const auto given = adapter->number(option.property)) {
-      const int value = static_cast<int>(*given);
+    if (const long given = adapter->number(option.property, kAbsent); given != kAbsent) {
+      const int value = static_cast<int>(given);
       ::setsockopt(conn->fd(), option.level, option.name, &value, sizeof value);
     }
   }
-  if (const auto seconds = adapter->number("OAsocketlinger")) {
-    const linger value{*seconds != 0, static_cast<int>(*seconds)};
+  if (const long seconds = adapter->number("OAsocketlinger", kAbsent); seconds != kAbsent) {
+    const linger value{seconds != 0, static_cast<int>(seconds)};
     ::setsockopt(conn->fd(), SOL_SOCKET, SO_LINGER, &value, sizeof value);
   }
 }

@@ -45,7 +45,7 @@ TAVImplHelper::~TAVImplHelper() {
 
 TAV_var<TAVObjectId> TAVImplHelper::id_of(CORBA_ImplementationDef& impl) {
   if (idl::compare_strings(impl.interface_name(), kAnyInterface) == 0) {
-    return new TAVServiceId(impl.object_name(), impl.id());
+    return new TAVServiceId(impl.object_name(), impl.reference_data());
   }
   return new TAVPersistentId(impl.interface_name(), impl.object_name());
 }
@@ -53,7 +53,7 @@ TAV_var<TAVObjectId> TAVImplHelper::id_of(CORBA_ImplementationDef& impl) {
 CORBA_Object* TAVImplHelper::activate(const CORBA_OctetSequence* reference_data) const {
   const auto definition = activation_of(*this);
   if (!definition) return nullptr;
-  if (reference_data) definition->id(*reference_data);
+  if (reference_data) definition->reference_data(*reference_data);
   return definition->activator()->activate(definition.get());
 }
 

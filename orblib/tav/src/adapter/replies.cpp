@@ -89,7 +89,7 @@ TAVGIOPServer::PrivData::PrivData(TAVGIOPServer* serving, const GIOP::RequestHea
 
 CORBA_MarshalOutBuffer* TAVGIOPServer::reply_buffer() {
   // A request further up the stack may be using the server's own.
-  const bool own_is_free = _own_buffer.get() && _own_buffer->ref_count() == 1;
+  const bool own_is_free = _own_buffer.get() && _own_buffer->_ref_count == 1;
   return own_is_free ? CORBA_MarshalOutBuffer::_duplicate(_own_buffer) : pooled_buffer();
 }
 

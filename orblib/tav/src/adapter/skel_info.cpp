@@ -48,15 +48,13 @@ TAVObjectId* TAVSkelInfo::make_full_id() const {
       return new TAVTransientId(_servant->_repository_id(), _key_id->servant_number(),
                                 _creation_time);
     case kService:
-      return new TAVServiceId(_implementation->object_name(), _implementation->id());
+      return new TAVServiceId(_implementation->object_name(), _implementation->reference_data());
   }
   return nullptr;
 }
 
 void TAVSkelInfo::add_adapter(TAVAdapter* adapter) {
-  if (const auto synchronised = adapter->number("OAsynch")) {
-    _synchronised = static_cast<unsigned char>(*synchronised) != 0;
-  }
+  _synchronised = static_cast<unsigned char>(adapter->number("OAsynch", _synchronised)) != 0;
   _adapters.push_back(adapter);
   if (!_type_info) _type_info = _servant->_type_info();
   _ior.reset();

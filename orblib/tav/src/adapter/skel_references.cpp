@@ -64,7 +64,7 @@ std::unique_ptr<IOP::IOR> TAVSkelInfo::make_ior(const std::vector<TAVAdapter*>& 
 }
 
 void TAVSkelInfo::ready_in_default_adapter() {
-  TAVAdapter* adapter = TAVGlobalTable::instance()->current_adapter();
+  TAVAdapter* adapter = TAVGlobalTable::instance()->adapter;
   if (!adapter) adapter = TAVAdapter::_instance;
   if (adapter) adapter->top_level_adapter()->obj_is_ready(_servant);
 }

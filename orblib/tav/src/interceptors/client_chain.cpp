@@ -12,8 +12,8 @@ using Member = TAVClientInterceptor;
 template <class Walk>
 void walk(Member& chain, unsigned long request_id, TAVClosure& closure, Walk steps) {
   const auto alive = TAV_var<Member>::share(&chain);
-  tav::notifying(steps,
-                 [&](CORBA_Environment& env) { chain.exception_occurred(request_id, env, closure); });
+  tav::notifying(
+      steps, [&](CORBA_Environment& env) { chain.exception_occurred(request_id, env, closure); });
 }
 
 }  // namespace

@@ -58,7 +58,8 @@ class ClosureList : public TAVClosureData {
   /// A copy of `members`, kept alive as long as their closures, whatever happens to the chain.
   const Members& snapshot(const Members& members) {
     _snapshot.clear();
-    for (const auto& member : members) _snapshot.push_back(TAV_var<Interceptor>::share(member.get()));
+    for (const auto& member : members)
+      _snapshot.push_back(TAV_var<Interceptor>::share(member.get()));
     return _snapshot;
   }
 
