@@ -1,0 +1,128 @@
+#include <iostream>
+
+#include "orblib/base/src/collections/wrapper.h"
+#include "orblib/base/src/object/type_dict.h"
+#include "tests/base/fixtures.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+
+namespace test {
+namespace {
+
+TEST(StringHash, RunsOverSignedCharactersIn31Bits) {
+  EXPECT_EQ(strHash(""), 0U);
+  EXPECT_EQ(strHash("ab"), 160U);
+  EXPECT_EQ(strHash("DSAddr"), 3730U);
+  EXPECT_EQ(strHash("\xff"), 0x7FFFFFFFU);
+}
+
+TEST(Registry, KeepsTheFirstOfANameAndGrowsWhenFull) {
+  static KSTypeInfo first("Twice", nullptr, nullptr), second("Twice", nullptr, nullptr);
+  EXPECT_EQ(KSTypeInfo::typeInfo("Twice"), &first);
+  EXPECT_EQ(KSTypeInfo::readFunc("DSSet"), &DSSet::readFrom);
+  EXPECT_EQ(KSTypeInfo::readFunc("DSCollection"), nullptr);
+
+  KSTypeDict registry(16);
+  EXPECT_EQ(registry.findIndexOf("a"), 30U);
+  EXPECT_EQ(registry.findIndexOf("DSAddr"), 8U);
+  for (int i = 0; i < 32; ++i) {
+    EXPECT_EQ(registry.capacity(), 32U);
+    registry.add(std::to_string(i).c_str(), &first);
+  }
+  EXPECT_EQ(registry.capacity(), 128U);
+  for (int i = 0; i < 32; ++i) EXPECT_EQ(registry.add(std::to_string(i).c_str(), &second), nullptr);
+}
+
+TEST(Registry, TracesRegistrationsOnRequest) {
+  Process program({built("tests/bin/set_echo")}, {"DEBUG_STATIC=1"});
+  program.read_until("Static initializating class: KSObject");
+  EXPECT_EQ(program.read_line(), "The class is directly derived from KSTransObject");
+  program.read_until("Static initializating class: DSSet");
+  EXPECT_EQ(program.read_line(), "The class has the following base:");
+  EXPECT_EQ(program.read_line(), "'DSCollection'");
+}
+
+TEST(SafeCast, FollowsIndirectBases) {
+  DSDictionary dictionary;
+  EXPECT_EQ(base::object_cast<DSResource>(&dictionary), &dictionary);
+  EXPECT_EQ(base::object_cast<DSAddr>(&dictionary), nullptr);
+  EXPECT_FALSE(DSSet::desc()->hasBase(DSSet::class_info));
+}
+
+TEST(Resource, DiesWithItsLastReferenceOrAtTheFirstUnref) {
+  struct Witness : KSResource {
+    explicit Witness(int& count) : deaths(count) {}
+    ~Witness() override { ++deaths; }
+    int& deaths;
+  };
+  int deaths = 0;
+  KSResource::unref(new Witness(deaths));
+  EXPECT_EQ(deaths, 1);
+
+  auto shared = base::make_ref<Witness>(deaths);
+  KSResource::ref(shared.get());
+  shared->unref();
+  EXPECT_EQ(deaths, 1);
+  shared.reset();
+  EXPECT_EQ(deaths, 2);
+}
+
+TEST(Resource, AssignmentLeavesTheCountAlone) {
+  const auto address = base::make_ref<DSAddr>(1, "10.0.0.1");
+  *address = DSAddr(2, "10.0.0.2");
+  EXPECT_EQ(address->references(), 1U);
+  EXPECT_EQ(DSAddr(*address).references(), 0U);
+}
+
+TEST(Resource, WarnsWhenDestroyedWhileShared) {
+  const auto destroy_with = [](int references) {
+    return standard_output_of([references] {
+      DSResource resource;
+      for (int i = 0; i < references; ++i) KSResource::ref(&resource);
+    });
+  };
+  EXPECT_EQ(destroy_with(1), "");
+  EXPECT_EQ(destroy_with(2),
+            "DSResource::~DSResource: Deleting instance which has outstanding references\n"
+            "Class name: 'DSResource'. Num of references: 2\n");
+}
+
+TEST(Strings, AssignAndConcatenateEvenWithThemselves) {
+  KSString text("abc");
+  EXPECT_STREQ((text & "de").c_str(), "abcde");
+  text += text;
+  text += nullptr;
+  text = text.c_str() + 1;
+  EXPECT_TRUE(text == KSString("bcabc"));
+  text = nullptr;
+  EXPECT_EQ(text.length(), 0U);
+}
+
+TEST(Compare, NeverMatchesAnObjectOfAnotherClass) {
+  const KSString a;
+  const TAVString b;
+  const DSAddr c(0, 0U);
+  const DSWrapper d(nullptr);
+  const DSOrderedCltn e;
+  const DSDictionary f;
+  const std::vector<const KSObject*> objects{&a, &b, &c, &d, &e, &f};
+  for (const KSObject* left : objects) {
+    for (const KSObject* right : objects) {
+      EXPECT_EQ(left->compare(*right) == 0, left == right)
+          << left->classInfo()->name() << " with " << right->classInfo()->name();
+    }
+  }
+}
+
+TEST(Printing, IsReadableOnlyOnStandardOutput) {
+  DSDictionary dictionary;
+  dictionary.addAssoc(*new TAVString("hi"), *new DSAddr(7, 0U));
+  EXPECT_EQ(standard_output_of([&] { std::cout << dictionary << KSString("ab"); }),
+            "Collection size:  1 \n \nClassName: DSAssoc\n Key:  \" hi \" Value:  "
+            "\nClassName: DSAddr\n Internet Addr:  0.0.0.0 \n Port Number:  7 \n \n "
+            "\nClassName: KSString\n len:  2 str:  ab \n ");
+  EXPECT_EQ(standard_error_of([] { KSString("ab").printOn(std::cerr); }), "2 \"ab\"\n");
+}
+
+}  // namespace
+}  // namespace test
