@@ -32,12 +32,17 @@ TEST(Binary, ScalarsAreBigEndianAtTheStartOfWholeUnits) {
 }
 
 TEST(Binary, StringsAndArrays) {
-  const Bytes wire = hex(
-      "00000004 'abc' 00  00000008 'abcd' 00000000  00000004 00000000"
-      "'12345' 000000  0001 0000 fffe 0000  ff000000");
+  const Bytes wire =
+      hex("00000004 'abc' 00  00000008 'abcd' 00000000  00000004 00000000"
+          "'12345' 000000  0001 0000 fffe 0000  ff000000");
   const std::array<short, 2> shorts{1, -2};
   Memory stream(wire);
-  (stream << "abc" << "abcd" << "").put("12345", 5).put(shorts.data(), 2).put('\xff');
+  (stream << "abc"
+          << "abcd"
+          << "")
+      .put("12345", 5)
+      .put(shorts.data(), 2)
+      .put('\xff');
   EXPECT_EQ(to_hex(stream.written()), to_hex(wire));
 
   char* allocated = nullptr;

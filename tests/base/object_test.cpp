@@ -19,7 +19,8 @@ TEST(StringHash, RunsOverSignedCharactersIn31Bits) {
 TEST(Registry, KeepsTheFirstOfANameAndGrowsWhenFull) {
   static KSTypeInfo first("Twice", nullptr, nullptr), second("Twice", nullptr, nullptr);
   EXPECT_EQ(KSTypeInfo::typeInfo("Twice"), &first);
-  EXPECT_EQ(KSTypeInfo::readFunc("DSSet"), &DSSet::readFrom);
+  Memory fields(word(0) + word(0));
+  EXPECT_TRUE(equal(Object(KSTypeInfo::readFunc("DSSet")(fields)), DSSet()));
   EXPECT_EQ(KSTypeInfo::readFunc("DSCollection"), nullptr);
 
   KSTypeDict registry(16);

@@ -60,7 +60,8 @@ TEST(Text, StringsCarryTheirSizeAndEscapes) {
       {nullptr, "0 "},
       {"", "1 "},
       {"a b", "4\"a b\"\n"},
-      {"\"\\{}\b\t\n\f\r\x01\xe9", R"(12"\"\\\[\]\b\t\n\f\r\x01\xe9")" "\n"},
+      {"\"\\{}\b\t\n\f\r\x01\xe9", R"(12"\"\\\[\]\b\t\n\f\r\x01\xe9")"
+                                   "\n"},
   };
   for (const auto& [value, item] : cases) {
     Text text(item + "|");

@@ -7,9 +7,7 @@ namespace {
 
 class Udp : public testing::Test {
  protected:
-  Udp() {
-    EXPECT_EQ(stream.bind(0, "127.0.0.1"), 0);
-  }
+  Udp() { EXPECT_EQ(stream.bind(0, "127.0.0.1"), 0); }
 
   Object deliver(const Bytes& datagram) {
     peer.send(datagram, {.port = static_cast<std::uint16_t>(stream.port())});
