@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "orblib/base/src/process/scope.h"
+#include "orblib/dispatch/src/dispatcher.h"
+#include "orblib/tav/src/core/global_table.h"
+#include "tests/giop/links.h"
+
+namespace {
+
+using namespace test;
+using wire::Order;
+
+dpIOHandler* handler_of(int fd) {
+  return dpDispatcher::instance()->handler(fd, dpDispatcher::ReadMask);
+}
+
+/// Runs an action in the next cycle of the process dispatcher.
+class Soon : dpIOHandler {
+ public:
+  explicit Soon(std::function<void()> action) : _action(std::move(action)) {
+    dpDispatcher::instance()->startTimer(0, 0, this);
+  }
+  ~Soon() override { dpDispatcher::instance()->stopTimer(this); }
+
+ private:
+  void timerExpired(long, long) override { _action(); }
+  std::function<void()> _action;
+};
+
+TEST(Replies, FindTheirRequestsInAnyOrder) {
+  Outgoing link;
+  EXPECT_EQ(link.ask(), 0u);
+  EXPECT_EQ(link.ask(), 1u);
+  EXPECT_EQ(link.ask(), 2u);
+  EXPECT_THROW(link.conn->send_request(2, link.request(2), true, 0, nullptr), CORBA_BAD_PARAM);
+  EXPECT_FALSE(link.conn->poll_reply(0));
+  EXPECT_FALSE(link.conn->close());
+
+  link.peer.send(wire::reply(Order::big, 99).message() +
+                 wire::reply(Order::little, 2).u32(12).message() +
+                 wire::reply(Order::big, 0).u32(10).message() +
+                 wire::reply(Order::big, 1).u32(11).message());
+  EXPECT_EQ(link.result(0), 10u);
+  EXPECT_TRUE(link.conn->is_reply_received(2));
+  EXPECT_EQ(link.result(1), 11u);
+  EXPECT_EQ(link.result(2), 12u);
+  EXPECT_FALSE(link.conn->inUse());
+  EXPECT_THROW(link.result(2), CORBA_OBJECT_NOT_EXIST);
+}
+
+TEST(Replies, AFailureOfTheConnectionReachesEveryWaiter) {
+  struct Case {
+    Bytes sent;
+    const CORBA_Exception::Description& raised;
+    bool stays_open;
+  };
+  const Case cases[] = {
+      {{}, CORBA_COMM_FAILURE::_description, false},
+      {hex("'GIOP' 0100 00 05 00000000"), CORBA_TRANSIENT::_description, false},
+      {hex("'GIOP' 0100 00 01 7fffffff"), CORBA_COMM_FAILURE::_description, false},
+      {hex("'GIOP' 0102 00 01 00000010"), CORBA_INV_OBJREF::_description, false},
+      {hex("'HTTP/1.0 400'"), CORBA_INV_OBJREF::_description, false},
+      {hex("'GIOP' 0100 00 06 00000000"), CORBA_INV_OBJREF::_description, true},
+      {wire::request(Order::big, 0, {}, "op").message(), CORBA_INV_OBJREF::_description, true},
+      {hex("'GIOP' 0100 00 01 00000001 00"), CORBA_MARSHAL::_description, true},
+      {wire::reply(Order::big, 0, 4).message(), CORBA_BAD_PARAM::_description, true},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(to_hex(row.sent));
+    Outgoing link;
+    const int fd = link.conn->fd();
+    const CORBA::ULong ids[] = {link.ask(), link.ask()};
+    link.peer.send(row.sent);
+    if (row.sent.empty()) link.peer.close();
+    for (const CORBA::ULong id : ids) {
+      try {
+        ADD_FAILURE() << "a result: " << link.result(id);
+      } catch (const CORBA_Exception& raised) {
+        EXPECT_EQ(raised._desc(), &row.raised) << raised._repository_id();
+      }
+    }
+    EXPECT_EQ(link.conn->fd() == fd, row.stays_open);
+    EXPECT_EQ(handler_of(fd) != nullptr, row.stays_open);
+    link.conn->close();
+  }
+}
+
+TEST(Replies, OfTheWrongTypeAreRefused) {
+  Outgoing link;
+  link.peer.send(wire::locate_reply(Order::big, 4, wire::kObjectHere));
+  EXPECT_THROW(link.conn->invoke(4, link.request(4), 30), CORBA_INV_OBJREF);
+}
+
+TEST(Replies, ASilentPeerTimesOutAndTheNextCallWorks) {
+  Outgoing link;
+  const CORBA::ULong late = link.ask();
+  EXPECT_THROW(link.result(late, 1), CORBA_NO_RESPONSE);
+  EXPECT_FALSE(link.conn->inUse());
+
+  const CORBA::ULong next = link.ask();
+  link.peer.send(wire::reply(Order::big, late).u32(1));
+  link.peer.send(wire::reply(Order::big, next).u32(2));
+  EXPECT_EQ(link.result(next), 2u);
+}
+
+TEST(Replies, HalfOfOneTimesOutAndClosesOnlyItsOwnConnection) {
+  Outgoing stalled;
+  Outgoing sound;
+  const CORBA::ULong ids[] = {stalled.ask(), stalled.ask()};
+  stalled.peer.send(hex("'GIOP' 0100 00 01 00000010 0000"));
+  ASSERT_TRUE(readable(stalled.conn->fd()));
+  EXPECT_FALSE(stalled.conn->poll_reply(ids[0]));
+
+  sound.peer.send(wire::reply(Order::big, sound.ask()).u32(5));
+  EXPECT_EQ(sound.result(0), 5u);
+
+  EXPECT_THROW(stalled.result(ids[0], 1), CORBA_NO_RESPONSE);
+  EXPECT_THROW(stalled.result(ids[1]), CORBA_COMM_FAILURE);
+  EXPECT_FALSE(stalled.peer.next());
+  EXPECT_TRUE(connect_to(stalled.server)->is_open());
+}
+
+TEST(Replies, ASendThatTimesOutHalfWayClosesTheConnection) {
+  Outgoing link;
+  const CORBA::ULong earlier = link.ask();
+  const std::string bulk(48 << 20, 'x');
+  *link.request(9) << bulk.c_str();
+  EXPECT_THROW(link.conn->invoke(9, &link.buffer, 1), CORBA_NO_RESPONSE);
+  EXPECT_FALSE(link.conn->is_open());
+  EXPECT_THROW(link.result(earlier), CORBA_COMM_FAILURE);
+  EXPECT_FALSE(link.conn->inUse());
+}
+
+TEST(Replies, ARequestMayBeCancelledDuringItsOwnWait) {
+  Outgoing link;
+  const CORBA::ULong id = link.ask();
+  const Soon cancel([&] { link.conn->cancel_request(id, 0); });
+  EXPECT_THROW(link.result(id), CORBA_OBJECT_NOT_EXIST);
+  EXPECT_EQ(link.peer.expect().bytes, hex("'GIOP' 0100 01 02 04000000 00000000"));
+}
+
+TEST(Replies, WithoutCallbacksNothingElseRunsAndNoPrivateDispatcherIsKept) {
+  Outgoing link;
+  const int fd = link.conn->fd();
+  bool ran = false;
+  {
+    const base::ScopedValue no_callback(TAVGlobalTable::instance()->no_callback, true);
+    const CORBA::ULong failing = link.ask();
+    link.peer.send(wire::header(Order::big, wire::kMessageError));
+    EXPECT_THROW(link.result(failing), CORBA_INV_OBJREF);
+    EXPECT_EQ(handler_of(fd), nullptr);
+
+    const CORBA::ULong polled = link.ask();
+    EXPECT_FALSE(link.conn->poll_reply(polled));
+    const Soon other([&] { ran = true; });
+    link.peer.send(wire::reply(Order::big, polled).u32(5));
+    EXPECT_EQ(link.result(polled), 5u);
+  }
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(handler_of(fd), link.conn.get());
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "orblib/CORBA/src/cdr/in_buffer.h"
+#include "orblib/base/src/process/scope.h"
+#include "orblib/tav/src/iop/giop.h"
+#include "tests/support/octets.h"
+
+namespace {
+
+using namespace test;
+
+template <class T>
+void read_big_endian(const Bytes& bytes, T& value) {
+  CORBA_MarshalInBuffer in(bytes.data(), bytes.size());
+  in.byte_order(0);
+  in >> value;
+}
+
+const Bytes kRequest =
+    hex("00000001 00000009 00000002 abcd 2020"
+        "00000005 01 202020 00000003 'key' 20 00000006 '_is_a' 00 2020 00000002 'me'");
+
+TEST(Headers, AreWrittenInHostOrder) {
+  GIOP::MessageHeader message;
+  message.message_size = 0x24;
+  GIOP::RequestHeader request;
+  request.request_id = 5;
+  request.response_expected = true;
+  request.object_key = new CORBA_OctetSequence(octets(hex("'key'")));
+  request.operation_name = "_is_a";
+
+  CORBA_MarshalOutBuffer out;
+  out << message << request;
+  EXPECT_EQ(bytes_of(out), hex("'GIOP' 0100 01 00 24000000 00000000 05000000 01 202020"
+                               "03000000 'key' 20 06000000 '_is_a' 00 2020 00000000"));
+}
+
+TEST(Headers, ABigEndianRequestIsRead) {
+  GIOP::RequestHeader request;
+  read_big_endian(kRequest, request);
+  ASSERT_EQ(request.service_context.length(), 1u);
+  EXPECT_EQ(request.service_context[0].context_id, 9u);
+  EXPECT_EQ(bytes_of(request.service_context[0].context_data), hex("abcd"));
+  EXPECT_EQ(request.request_id, 5u);
+  EXPECT_TRUE(request.response_expected);
+  EXPECT_EQ(bytes_of(*request.object_key), hex("'key'"));
+  EXPECT_STREQ(request.operation_name, "_is_a");
+  EXPECT_EQ(bytes_of(*request.requesting_principal), hex("'me'"));
+}
+
+TEST(Headers, ARequestCutAnywhereIsMalformed) {
+  for (std::size_t size = 0; size < kRequest.size(); ++size) {
+    GIOP::RequestHeader request;
+    EXPECT_THROW(read_big_endian(bytes_of(kRequest.data(), size), request), CORBA_MARSHAL) << size;
+  }
+}
+
+TEST(Headers, ANullOperationReadsAsEmpty) {
+  const base::ScopedValue null_strings(cdr::null_strings, true);
+  GIOP::RequestHeader request;
+  read_big_endian(hex("00000000 00000005 01202020 00000000 00000000 00000000"), request);
+  EXPECT_STREQ(request.operation_name, "");
+}
+
+TEST(Headers, ACountIsChargedEightBytesAnElement) {
+  IOP::ServiceContextList contexts;
+  EXPECT_THROW(read_big_endian(hex("00000002 00000000 00000000 00000000"), contexts),
+               CORBA_MARSHAL);
+  EXPECT_EQ(contexts.maximum(), 0u);
+}
+
+TEST(Headers, AnUnknownStatusIsRefused) {
+  GIOP::ReplyHeader reply;
+  read_big_endian(hex("00000000 00000001 00000003"), reply);
+  EXPECT_THROW(read_big_endian(hex("00000000 00000001 00000004"), reply), CORBA_BAD_PARAM);
+  EXPECT_EQ(reply.reply_status, GIOP::LOCATION_FORWARD);
+
+  GIOP::LocateReplyHeader located;
+  read_big_endian(hex("00000001 00000002"), located);
+  EXPECT_THROW(read_big_endian(hex("00000001 00000003"), located), CORBA_BAD_PARAM);
+  EXPECT_EQ(located.locate_status, GIOP::OBJECT_FORWARD);
+}
+
+}  // namespace
