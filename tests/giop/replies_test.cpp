@@ -5,6 +5,7 @@
 #include "orblib/base/src/process/scope.h"
 #include "orblib/dispatch/src/dispatcher.h"
 #include "orblib/tav/src/core/global_table.h"
+#include "orblib/tav/src/iop/util.h"
 #include "tests/giop/links.h"
 
 namespace {
@@ -91,6 +92,31 @@ TEST(Replies, OfTheWrongTypeAreRefused) {
   Outgoing link;
   link.peer.send(wire::locate_reply(Order::big, 4, wire::kObjectHere));
   EXPECT_THROW(link.conn->invoke(4, link.request(4), 30), CORBA_INV_OBJREF);
+}
+
+TEST(Replies, ToALocateRequestKeepForwardOrDenyTheReference) {
+  for (const Order order : wire::kBothOrders) {
+    Outgoing link;
+    const IOP::IOR_var ior = TAVUtil::make_iiop_ior(octets(hex("'key'")), "IDL:A:1.0", "here", 1);
+    const auto locate = [&](const wire::Writer& answer) {
+      link.peer.send(answer);
+      return link.conn->locate(*ior, 30);
+    };
+    EXPECT_EQ(locate(wire::locate_reply(order, 0, wire::kObjectHere)), GIOP::OBJECT_HERE);
+    EXPECT_EQ(link.peer.expect().bytes, hex("'GIOP' 0100 01 03 0b000000 00000000 03000000 'key'"));
+    EXPECT_THROW(locate(wire::locate_reply(order, 1, wire::kUnknownObject)),
+                 CORBA_OBJECT_NOT_EXIST);
+    EXPECT_THROW(locate(wire::reply(order, 2)), CORBA_INV_OBJREF);
+    EXPECT_THROW(locate(wire::locate_reply(order, 3, wire::kObjectForward).string("IDL:Cut:1.0")),
+                 CORBA_MARSHAL);
+    EXPECT_STREQ(ior->type_id, "IDL:A:1.0");
+
+    const wire::Reference there{"IDL:B:1.0", "there", 2, {}};
+    EXPECT_EQ(locate(wire::locate_reply(order, 4, wire::kObjectForward).reference(there)),
+              GIOP::OBJECT_FORWARD);
+    EXPECT_STREQ(ior->type_id, "IDL:B:1.0");
+    EXPECT_STREQ(IIOP::body_of(ior->profiles[0]).host, "there");
+  }
 }
 
 TEST(Replies, ASilentPeerTimesOutAndTheNextCallWorks) {
