@@ -70,8 +70,8 @@ TEST(Reading, AStreamOfAllSizesKeepsItsBytesAndOrder) {
 
 TEST(Reading, WhatIsNotGiopOnePointZeroIsReportedBeforeItsBodyAndSkipped) {
   Incoming link;
-  for (const char* header : {"'GIOP' 0101 00 00 00000005", "'GIOP' 0200 01 05 05000000",
-                             "'GIOX' 0100 00 01 00000005"}) {
+  for (const char* header :
+       {"'GIOP' 0101 00 00 00000005", "'GIOP' 0200 01 05 05000000", "'GIOX' 0100 00 01 00000005"}) {
     const Received foreign = feed(link, hex(header));
     ASSERT_TRUE(foreign) << header;
     EXPECT_FALSE(foreign->message_header().is_supported());
@@ -147,7 +147,8 @@ TEST(Reading, MessagesReadAheadReachANestedWait) {
   server.conn = link.conn.get();
   link.conn->serve(&server);
   Bytes together;
-  for (const int id : {1, 2, 3}) together = together + wire::cancel_request(Order::big, id).message();
+  for (const int id : {1, 2, 3})
+    together = together + wire::cancel_request(Order::big, id).message();
   link.peer.send(together);
   dpDispatcher::instance()->dispatch();
   EXPECT_EQ(server.seen, (std::vector<CORBA::ULong>{1, 2, 3}));

@@ -39,10 +39,9 @@ TEST(Replies, FindTheirRequestsInAnyOrder) {
   EXPECT_FALSE(link.conn->poll_reply(0));
   EXPECT_FALSE(link.conn->close());
 
-  link.peer.send(wire::reply(Order::big, 99).message() +
-                 wire::reply(Order::little, 2).u32(12).message() +
-                 wire::reply(Order::big, 0).u32(10).message() +
-                 wire::reply(Order::big, 1).u32(11).message());
+  link.peer.send(
+      wire::reply(Order::big, 99).message() + wire::reply(Order::little, 2).u32(12).message() +
+      wire::reply(Order::big, 0).u32(10).message() + wire::reply(Order::big, 1).u32(11).message());
   EXPECT_EQ(link.result(0), 10u);
   EXPECT_TRUE(link.conn->is_reply_received(2));
   EXPECT_EQ(link.result(1), 11u);

@@ -1,6 +1,7 @@
 // What TAVUtil does with references through the ORB and the adapter.
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <sstream>
 
 #include "orblib/CORBA/src/idl/interface.h"
@@ -55,8 +56,10 @@ std::vector<int> ports_of(const IOP::IOR& ior) {
 
 std::string printed(const Bytes& key) {
   std::ostringstream text;
-  TAVostream out(text);
+  std::streambuf* const console = std::cout.rdbuf(text.rdbuf());
+  TAVostream out(std::cout);
   TAVUtil::pretty_print_objkey(out, octets(key));
+  std::cout.rdbuf(console);
   return text.str();
 }
 
