@@ -47,9 +47,11 @@ TEST_F(Diamond, KnowsItsAncestors) {
 
 TEST_F(Diamond, FindsMethodsOwnFirstThenDepthFirst) {
   const CORBA_MethodDescription of_top[] = {{"a", method<1>}, {"b", method<2>}};
-  const CORBA_MethodDescription of_right[] = {{"b", method<3>}, {"c", method<4>}, {"__dynamic", method<5>}};
+  const CORBA_MethodDescription of_right[] = {
+      {"b", method<3>}, {"c", method<4>}, {"__dynamic", method<5>}};
   const CORBA_MethodDescription of_bottom[] = {{"__dynamic", method<6>}, {"a", method<7>}};
-  const CORBA_TypeInfo tables[] = {{"Top", 2, of_top}, {"Right", 3, of_right}, {"Bottom", 2, of_bottom}};
+  const CORBA_TypeInfo tables[] = {
+      {"Top", 2, of_top}, {"Right", 3, of_right}, {"Bottom", 2, of_bottom}};
 
   EXPECT_EQ(served(bottom, "a"), "Bottom 7");
   EXPECT_EQ(served(bottom, "b"), "Top 2");

@@ -76,7 +76,8 @@ TEST_F(Binding, FollowsAForwardAndReturnsHomeWhenTheTargetGoes) {
   EXPECT_EQ(book->add(2), 3);
   EXPECT_THAT(operations(*target), ElementsAre("add", "add"));
   EXPECT_EQ(target->received().at(0).key, short_key(2));
-  EXPECT_EQ(wire::from_ior_string(CORBA_String_var(orb->object_to_string(book)).in()).port, home.port());
+  EXPECT_EQ(wire::from_ior_string(CORBA_String_var(orb->object_to_string(book)).in()).port,
+            home.port());
 
   target.reset();
   EXPECT_EQ(book->add(3), 4);
@@ -96,7 +97,8 @@ TEST_F(Binding, LocatesAPersistentKeyAndThenUsesTheShortOne) {
 }
 
 TEST_F(Binding, KeepsAServiceKeyAcrossAForward) {
-  const CORBA_OctetSequence_var octets = TAVUtil::make_service_key("shelf", CORBA_OctetSequence::copy_of("7", 1));
+  const CORBA_OctetSequence_var octets =
+      TAVUtil::make_service_key("shelf", CORBA_OctetSequence::copy_of("7", 1));
   const test::Bytes key = test::bytes_of(octets->data(), octets->length());
   ScriptedServer target(add_one);
   ScriptedServer home(forwarding_to(target.reference(kBookId, short_key())));
@@ -106,7 +108,8 @@ TEST_F(Binding, KeepsAServiceKeyAcrossAForward) {
 }
 
 TEST_F(Binding, FindsThatAForwardedObjectExists) {
-  ScriptedServer target([](Peer& peer, Message& request) { peer.send(wire::reply(kBig, request.id).u8(0)); });
+  ScriptedServer target(
+      [](Peer& peer, Message& request) { peer.send(wire::reply(kBig, request.id).u8(0)); });
   ScriptedServer home(forwarding_to(target.reference(kBookId, short_key())));
 
   EXPECT_FALSE(book_on(home)->_non_existent());
@@ -137,8 +140,9 @@ TEST_F(Binding, GivesUpOnEndlessMishapsWithoutMultiplyingItsAttempts) {
     forwarding_to({kBookId, "127.0.0.1", peer.port(), message.key})(peer, message);
   };
   const std::pair<ScriptedServer::Script, test::Bytes> cases[] = {
-      {put_off, short_key()}, {say_goodbye, short_key()},   {hang_up, short_key()},   {circle, short_key()},
-      {say_goodbye, foreign_key()}, {hang_up, foreign_key()}, {circle, foreign_key()},
+      {put_off, short_key()},  {say_goodbye, short_key()},   {hang_up, short_key()},
+      {circle, short_key()},   {say_goodbye, foreign_key()}, {hang_up, foreign_key()},
+      {circle, foreign_key()},
   };
   for (const auto& endless : cases) {
     ScriptedServer server(endless.first);

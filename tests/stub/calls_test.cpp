@@ -39,13 +39,20 @@ TEST_F(Calls, SendExactlyTheseBytes) {
 TEST_F(Calls, PassArgumentsInEveryDirectionAndEitherByteOrder) {
   for (const wire::Order order : wire::kBothOrders) {
     ScriptedServer server([&](Peer& peer, Message& request) {
-      peer.send(wire::reply(order, request.id).string("done").string("new").u16(21).string("Bo").f64(2.5).message());
+      peer.send(wire::reply(order, request.id)
+                    .string("done")
+                    .string("new")
+                    .u16(21)
+                    .string("Bo")
+                    .f64(2.5)
+                    .message());
     });
     CORBA_String_var note = "old";
     idl::Holder<Slip> receipt;
     CORBA::Double fee = 0.5;
 
-    const CORBA_String_var result = book_on(server)->renew({7, "Al"}, note.inout(), receipt.out(), fee);
+    const CORBA_String_var result =
+        book_on(server)->renew({7, "Al"}, note.inout(), receipt.out(), fee);
 
     EXPECT_STREQ(result, "done");
     EXPECT_STREQ(note, "new");
@@ -95,7 +102,8 @@ TEST_F(Calls, RaiseWhatTheReplyCarries) {
       const auto raising = [&](const char* id) {
         return wire::reply(order, request.id, wire::kUserException).string(id);
       };
-      if (request.operation == "_get_cover") return void(peer.send(wire::reply(order, request.id).u32(2)));
+      if (request.operation == "_get_cover")
+        return void(peer.send(wire::reply(order, request.id).u32(2)));
       const wire::Writer replies[] = {
           raising("IDL:Library/Overdue:1.0").u32(12),
           wire::system_exception(order, request.id, "NO_PERMISSION", 77, 2),
@@ -110,8 +118,10 @@ TEST_F(Calls, RaiseWhatTheReplyCarries) {
     });
     const Book_var book = book_on(server);
 
-    EXPECT_THAT([&] { book->add(0); }, testing::Throws<Overdue>(testing::Field(&Overdue::days, 12)));
-    EXPECT_THAT([&] { book->add(1); }, testing::Throws<CORBA_NO_PERMISSION>(testing::Truly([](auto& e) {
+    EXPECT_THAT([&] { book->add(0); },
+                testing::Throws<Overdue>(testing::Field(&Overdue::days, 12)));
+    EXPECT_THAT([&] { book->add(1); },
+                testing::Throws<CORBA_NO_PERMISSION>(testing::Truly([](auto& e) {
                   return e.minor == 77 && e.completed == CORBA::COMPLETED_MAYBE;
                 })));
     EXPECT_THROW(book->add(2), CORBA_MARSHAL);

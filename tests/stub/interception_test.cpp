@@ -22,14 +22,16 @@ class Listener : public TAVClientInterceptor {
     _heard.push_back("prepare");
     header.service_context.append(IOP::ServiceContext{42, {}});
   }
-  CORBA_MarshalOutBuffer* send_request(const GIOP::RequestHeader&, CORBA_MarshalOutBuffer*, TAVClosure&) override {
+  CORBA_MarshalOutBuffer* send_request(const GIOP::RequestHeader&, CORBA_MarshalOutBuffer*,
+                                       TAVClosure&) override {
     _heard.push_back("send");
     return nullptr;
   }
   void send_request_succeeded(const GIOP::RequestHeader&, TAVClosure&) override {
     _heard.push_back("sent");
   }
-  CORBA_MarshalInBuffer* receive_reply(const GIOP::ReplyHeader&, CORBA_MarshalInBuffer*, const CORBA_Exception*, TAVClosure&) override {
+  CORBA_MarshalInBuffer* receive_reply(const GIOP::ReplyHeader&, CORBA_MarshalInBuffer*,
+                                       const CORBA_Exception*, TAVClosure&) override {
     _heard.push_back("reply");
     return nullptr;
   }
@@ -92,7 +94,8 @@ TEST_F(Interception, HearsEachStepOfARemoteCall) {
   book->dust();
   EXPECT_THAT(std::exchange(heard, {}), ElementsAre("prepare", "send", "sent"));
   EXPECT_THROW(book->cover(), CORBA_INTERNAL);
-  EXPECT_THAT(std::exchange(heard, {}), ElementsAre("prepare", "send", "sent", "reply", "CORBA::INTERNAL"));
+  EXPECT_THAT(std::exchange(heard, {}),
+              ElementsAre("prepare", "send", "sent", "reply", "CORBA::INTERNAL"));
   EXPECT_TRUE(book->_non_existent());
   EXPECT_THAT(heard, ElementsAre("prepare", "send", "sent", "CORBA::COMM_FAILURE"));
 
@@ -130,7 +133,8 @@ TEST_F(Interception, KeepsALocalReplyWhileOtherCallsGoBy) {
 /// Sends every request on to one object.
 class Redirector : public TAVServerInterceptor {
  public:
-  CORBA_MarshalInBuffer* receive_request(GIOP::RequestHeader&, CORBA_Object*& target, CORBA_MarshalInBuffer*, TAVClosure&) override {
+  CORBA_MarshalInBuffer* receive_request(GIOP::RequestHeader&, CORBA_Object*& target,
+                                         CORBA_MarshalInBuffer*, TAVClosure&) override {
     if (destination) target = CORBA_Object::_duplicate(destination);
     return nullptr;
   }

@@ -8,7 +8,8 @@ const Overdue::Description Overdue::_description =
 // Derived before base: the order of registration must not matter.
 const CORBA_TypeInfo Book::_class_info = _describe("Library::Book", kBookId);
 const CORBA_TypeInfo Loan::_class_info = _describe("Library::Loan", kLoanId);
-const CORBA_TypeInfo Shelved::_class_info = _describe("Library::Shelved", "IDL:Library/Shelved:1.0");
+const CORBA_TypeInfo Shelved::_class_info =
+    _describe("Library::Shelved", "IDL:Library/Shelved:1.0");
 const CORBA_TypeInfo Item::_class_info = _describe("Library::Item", kItemId);
 
 CORBA::Long Item::add(CORBA::Long amount) { return idl::invoke<CORBA::Long>(*this, "add", amount); }
@@ -18,7 +19,8 @@ Cover Item::cover() { return idl::invoke<Cover>(*this, "_get_cover"); }
 void Item::dust() { idl::send_oneway(*this, "dust"); }
 
 char* Loan::renew(const Slip& slip, char*& note, Slip*& receipt, CORBA::Double& fee) {
-  return idl::invoke<char*>(*this, "renew", slip, idl::inout(note), idl::out(receipt), idl::inout(fee));
+  return idl::invoke<char*>(*this, "renew", slip, idl::inout(note), idl::out(receipt),
+                            idl::inout(fee));
 }
 
 Loan* Shelved::swap(Item* other) { return idl::invoke<Loan*>(*this, "swap", other); }

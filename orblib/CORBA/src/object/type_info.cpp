@@ -13,6 +13,8 @@
 namespace {
 
 bool tracing() {
+  // Handles are built by static initialisers, which may run before the one that sets up std::cout.
+  static const std::ios_base::Init streams;
   static const bool debug_flag = std::getenv("DEBUG_STATIC") != nullptr;
   return debug_flag;
 }
