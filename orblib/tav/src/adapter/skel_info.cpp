@@ -28,7 +28,7 @@ TAVSkelInfo& TAVSkelInfo::of(CORBA_Object* servant) {
 }
 
 void TAVSkelInfo::kind(Kind kind) {
-  if (std::exchange(_kind, kind) != kind) _full_id = nullptr;
+  if (std::exchange(_kind, kind) != kind && _adapters.empty()) _full_id = nullptr;
 }
 
 void TAVSkelInfo::implementation(CORBA_ImplementationDef* adopted) {

@@ -43,7 +43,7 @@ class TAVSkelInfo {
   const char* object_name() const { return _object_name; }
   void object_name(const char* name) { _object_name = name; }
   Kind kind() const { return _kind; }
-  /// A full id of another kind is forgotten.
+  /// A servant that is ready nowhere forgets a full id of another kind.
   void kind(Kind kind);
   /// Null unless the servant is a service object or stands for a definition. The setter adopts.
   CORBA_ImplementationDef* implementation() const { return _implementation.get(); }
