@@ -1,0 +1,177 @@
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+
+#include "tests/adapter/fixture.h"
+
+namespace probe {
+namespace {
+
+using Listening = AdapterTest;
+
+void expect_goodbye(wire::Peer& peer) {
+  EXPECT_EQ(await(peer).value().kind, wire::kCloseConnection);
+  EXPECT_FALSE(await(peer).has_value());
+}
+
+TEST(ListeningStart, AFailedListenIsTriedAgainAndOptionsReachTheSocket) {
+  test::TcpListener squatter;
+  const std::uint16_t port = squatter.port();
+  EXPECT_THROW(start_adapter({"-OAport", std::to_string(port)}), CORBA_COMM_FAILURE);
+  EXPECT_THROW(start_adapter(), CORBA_COMM_FAILURE);
+
+  const std::string free = std::to_string(test::free_port());
+  TAVSimpleAdapter& adapter =
+      start_adapter({"-OAport", free, "-OAtcpdelay", "-OAsocketlinger", "5"});
+  EXPECT_EQ(&start_adapter({"-OAport", "1"}), &adapter);
+  EXPECT_EQ(CORBA_BOA::instance("TSingle"), &adapter);
+  EXPECT_EQ(CORBA_BOA::instance("unknown"), nullptr);
+  Servant servant;
+  EXPECT_EQ(std::to_string(reference_of(&servant).port), free);
+
+  const int fd = TAV_var<TAVGIOPConn>(adapter.listener())->fd();
+  const auto option = [&](int level, int name, auto value) {
+    socklen_t size = sizeof value;
+    EXPECT_EQ(getsockopt(fd, level, name, &value, &size), 0);
+    return value;
+  };
+  EXPECT_EQ(option(IPPROTO_TCP, TCP_NODELAY, 0), 1);
+  EXPECT_EQ(option(SOL_SOCKET, SO_LINGER, linger{}).l_linger, 5);
+}
+
+TEST_F(Listening, AtTheLimitTheConnectionSilentLongestMakesRoom) {
+  const auto servant = ready("a");
+  adapter.connection_max(2);
+  wire::Peer regular = connect();
+  wire::Peer silent = connect();
+  // Each newcomer gets the descriptor that the evicted connection had.
+  for (std::uint32_t round = 1; round <= 5; ++round) {
+    EXPECT_EQ(ask(regular, request("a", "add").u32(1)).body.u32(), round);
+    wire::Peer newcomer = connect();
+    expect_goodbye(silent);
+    EXPECT_EQ(adapter.connection_count(), 2u);
+    silent = std::move(newcomer);
+  }
+}
+
+TEST_F(Listening, ANewcomerIsTurnedAwayWhileEveryConnectionIsBusy) {
+  const auto servant = ready("a");
+  adapter.connection_max(1);
+  wire::Peer busy = connect();
+  servant->during_add = [&] {
+    EXPECT_EQ(adapter.request_count(), 1u);
+    wire::Peer newcomer(reference_of(servant).port);
+    expect_goodbye(newcomer);
+  };
+  EXPECT_EQ(ask(busy, request("a", "add").u32(3)).body.u32(), 3u);
+  EXPECT_EQ(adapter.request_count(), 0u);
+}
+
+TEST_F(Listening, AConnectionBeyondTheDispatchersRangeIsClosedAndMakesRoomForTheNext) {
+  constexpr int kRange = 4096;
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  limit.rlim_cur = 2 * kRange;
+  if (setrlimit(RLIMIT_NOFILE, &limit) != 0) GTEST_SKIP() << "too few descriptors allowed";
+
+  const auto servant = ready("a");
+  wire::Peer idle = connect();
+  std::vector<base::Descriptor> hoard;
+  while (hoard.emplace_back(dup(STDERR_FILENO)).get() < kRange) ASSERT_TRUE(hoard.back());
+
+  wire::Peer unlucky(reference_of(servant).port);
+  EXPECT_FALSE(await(unlucky).has_value());
+  expect_goodbye(idle);
+  hoard.clear();
+  wire::Peer next = connect();
+  EXPECT_EQ(ask(next, request("a", "add").u32(1)).body.u32(), 1u);
+}
+
+TEST_F(Listening, AConnectionThatEndsDuringItsRequestLeavesItsDescriptorsNextOwnerAlone) {
+  const auto servant = ready("a");
+  wire::Peer leaver = connect();
+  std::optional<wire::Peer> successor;
+  servant->during_add = [&] {
+    leaver.close();
+    serve_until([&] { return adapter.connection_count() == 0; });
+    successor = connect();
+  };
+  leaver.send(request("a", "add").u32(1));
+  serve_until([&] { return servant->total() == 1; });
+  EXPECT_EQ(ask(*successor, request("a", "add").u32(1)).body.u32(), 2u);
+  EXPECT_EQ(adapter.connection_count(), 1u);
+}
+
+TEST_F(Listening, ANestedRequestGivesTheOuterOneItsContextBack) {
+  const auto outer = ready("outer");
+  const auto inner = ready("inner");
+  wire::Peer first = connect();
+  wire::Peer second = connect();
+  const TAVGlobalTable& table = *TAVGlobalTable::instance();
+  const auto from = [](const char* who, const char* name, const char* operation) {
+    return wire::request(kOrder, 1, wire::persistent_key(kOrder, kRepositoryId, name), operation,
+                         true, test::bytes_of(who));
+  };
+  outer->during_add = [&] {
+    const TAVGIOPConn* connection = table.client_info;
+    EXPECT_EQ(ask(second, from("bob", "inner", "whoami")).body.string(), "inner/bob");
+    EXPECT_EQ(text(outer->whoami()), "outer/ann");
+    EXPECT_EQ(table.current_implementation, outer.get());
+    EXPECT_EQ(table.client_info, connection);
+    EXPECT_EQ(table.adapter, &adapter);
+  };
+  EXPECT_EQ(ask(first, from("ann", "outer", "add").u32(1)).body.u32(), 1u);
+  EXPECT_EQ(text(outer->whoami()), "outer/");
+  EXPECT_EQ(table.current_implementation, nullptr);
+  EXPECT_EQ(table.client_info, nullptr);
+}
+
+TEST_F(Listening, ASynchronisedServantTakesOneRequestAtATime) {
+  start_adapter({"-OAsynch", "1"});
+  const auto servant = ready("a");
+  wire::Peer peer = connect();
+  servant->during_add = [&] {
+    for (const std::uint32_t id : {2, 3}) {
+      EXPECT_EQ(system_exception_in(ask(peer, request("a", "bump", id))), "TRANSIENT");
+    }
+  };
+  EXPECT_EQ(ask(peer, request("a", "add").u32(5)).body.u32(), 5u);
+  EXPECT_EQ(ask(peer, request("a", "bump")).status, wire::kNoException);
+}
+
+TEST_F(Listening, AServerForOneOperationEndsWithItButNotWithABuiltInOne) {
+  const auto servant = ready("a");
+  adapter.policy(extension::SERVER_PER_METHOD);
+  wire::Peer peer = connect();
+  EXPECT_EQ(ask(peer, request("a", "_non_existent")).status, wire::kNoException);
+  EXPECT_TRUE(adapter.oa_is_alive());
+  peer.send(request("a", "add").u32(4));
+  adapter.impl_is_ready();
+  EXPECT_EQ(peer.expect().body.u32(), 4u);
+}
+
+TEST_F(Listening, AServerForOneClientEndsWithItsConnection) {
+  adapter.policy(extension::UNSHARED_SERVER);
+  connect().close();
+  adapter.impl_is_ready();
+  EXPECT_TRUE(TAVAdapterFactory::_shutdown);
+}
+
+TEST_F(Listening, AnInProcessCallGivesBareResultsAndConsumesItsReference) {
+  const auto servant = ready("a");
+  const auto invoke = [&](const char* operation, const char* arguments) {
+    const test::Bytes bytes = test::hex(arguments);
+    CORBA_MarshalInBuffer in(bytes.data(), bytes.size());
+    servant->_ref();
+    const CORBA_MarshalOutBuffer_var results = servant->_skel()->invoke(operation, in);
+    return test::bytes_of(results->buffer(), results->length());
+  };
+  EXPECT_EQ(invoke("add", "07000000"), test::hex("07000000"));
+  EXPECT_THROW(invoke("fail", "00000000"), Refused);
+  EXPECT_THROW(invoke("unknown", ""), CORBA_BAD_OPERATION);
+  EXPECT_EQ(servant->_ref_count(), 1u);
+}
+
+}  // namespace
+}  // namespace probe

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <gmock/gmock.h>
+
+#include "tests/support/files.h"
+#include "tests/support/probe/serving.h"
+#include "tests/support/process.h"
+
+namespace probe {
+
+/// A probe server in a process of its own.
+struct FarServer {
+  explicit FarServer(const test::Command& words = {}) : process(command(words)) {}
+
+  static test::Command command(test::Command words) {
+    words.insert(words.begin(), {test::built("tests/bin/probe_server"), "-ORBagent", "0",
+                                 "-OAagent", "0", "-OAipaddr", "127.0.0.1"});
+    return words;
+  }
+
+  /// Has the server leave by itself, so that the sanitizers look at it, and checks that it did.
+  void expect_clean_end() {
+    wire::Peer(where.port).call(wire::request(wire::Order::big, 1, where.key, "stop"));
+    const test::Outcome outcome = process.wait();
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "stopped\n");
+  }
+
+  test::Process process;
+  const std::string persistent = process.read_line();
+  const std::string transient = process.read_line();
+  const wire::Reference where = wire::from_ior_string(persistent);
+};
+
+}  // namespace probe
