@@ -75,7 +75,8 @@ TEST_P(Calls, ReachTheBuiltInOperations) {
   EXPECT_FALSE(target->_non_existent());
   EXPECT_FALSE(target->_is_a("IDL:Other:1.0"));
   EXPECT_TRUE(idl::invoke<CORBA::Boolean>(*target, "_is_a", "IDL:probe/Mirror:1.0"));
-  EXPECT_EQ(idl::invoke<CORBA::ULong>(*target, "_hash", CORBA::ULong{0}), CORBA::hash(kRepositoryId) ^ CORBA::hash("far"));
+  EXPECT_EQ(idl::invoke<CORBA::ULong>(*target, "_hash", CORBA::ULong{0}),
+            CORBA::hash(kRepositoryId) ^ CORBA::hash("far"));
   const Probe_var same = Probe::_narrow(CORBA_Object_var(target->_resolve_reference("Current")));
   EXPECT_EQ(text(same->whoami()), "far/");
   EXPECT_THROW(target->_resolve_reference("unknown"), CORBA_ORB_InvalidName);
