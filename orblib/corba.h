@@ -22,6 +22,8 @@
 #include "orblib/CORBA/src/object/current.h"
 #include "orblib/CORBA/src/object/object.h"
 #include "orblib/CORBA/src/object/object_impl.h"
+#include "orblib/base/src/agent/agent_message.h"
+#include "orblib/base/src/agent/user.h"
 #include "orblib/base/src/collections/dictionary.h"
 #include "orblib/base/src/collections/ordered_collection.h"
 #include "orblib/base/src/collections/wrapper.h"
