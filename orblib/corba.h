@@ -36,6 +36,7 @@
 #include "orblib/base/src/process/base_util.h"
 #include "orblib/base/src/streams/ipc_stream.h"
 #include "orblib/dispatch/src/dispatcher.h"
+#include "orblib/oad/src/oad.h"
 #include "orblib/tav/src/adapter/activator.h"
 #include "orblib/tav/src/adapter/activator_helper.h"
 #include "orblib/tav/src/adapter/iiop_adapter_factory.h"
