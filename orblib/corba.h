@@ -1,6 +1,9 @@
 // The one header that an application includes.
 #pragma once
 
+#include "orblib/CORBA/src/any/any.h"
+#include "orblib/CORBA/src/any/operators.h"
+#include "orblib/CORBA/src/any/unknown_user_exception.h"
 #include "orblib/CORBA/src/basic/code_sets.h"
 #include "orblib/CORBA/src/basic/implementation_def.h"
 #include "orblib/CORBA/src/basic/octet_sequence.h"
@@ -22,6 +25,10 @@
 #include "orblib/CORBA/src/object/current.h"
 #include "orblib/CORBA/src/object/object.h"
 #include "orblib/CORBA/src/object/object_impl.h"
+#include "orblib/CORBA/src/repository/ir_object.h"
+#include "orblib/CORBA/src/typecode/members.h"
+#include "orblib/CORBA/src/typecode/predefined.h"
+#include "orblib/CORBA/src/typecode/typecode.h"
 #include "orblib/base/src/agent/agent_message.h"
 #include "orblib/base/src/agent/user.h"
 #include "orblib/base/src/collections/dictionary.h"

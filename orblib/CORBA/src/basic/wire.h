@@ -10,6 +10,8 @@
 #include "orblib/CORBA/src/exceptions/system_exceptions.h"
 #include "orblib/tav/src/marshal/streams.h"
 
+class CORBA_Any;
+
 namespace idl {
 
 /// An enumeration numbered from 0 that names its end in a function beside it (a friend, where the
@@ -51,7 +53,8 @@ constexpr std::size_t smallest_wire_size() {
   } else if constexpr (Structure<T>) {
     return T::_fields::smallest_wire_size();
   } else if constexpr (std::is_enum_v<T> || std::is_pointer_v<T> || kIsHolder<T> ||
-                       SequenceClass<T> || std::same_as<T, CORBA_String_var>) {
+                       SequenceClass<T> || std::same_as<T, CORBA_String_var> ||
+                       std::same_as<T, CORBA_Any>) {
     return CORBA::size_ulong;
   } else {
     return 1;

@@ -174,6 +174,8 @@ class TAVostream {
   virtual TAVostream& put(const long double* values, unsigned int count);
   virtual TAVostream& put(const wchar_t* values, unsigned int count);
 
+  bool is_text() const { return _stream != nullptr; }
+
   friend TAVostream& endl(TAVostream& out);
 
  private:
