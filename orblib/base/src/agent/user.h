@@ -77,7 +77,8 @@ class DSUser : public dpIOHandler, public DSVerify {
 
   // The session
 
-  /// Discovery and login, until one succeeds; then starts the keep-alive or the retry timer.
+  /// Tries discovery, login and the renewal of all registrations until one try gets through. Then
+  /// starts the keep-alive timer, or without an agent the retry timer.
   void repeatConnect(int tries, int port);
   /// One discovery. Without an answer, nothing changes.
   void connect(int port);
@@ -125,6 +126,9 @@ class DSUser : public dpIOHandler, public DSVerify {
   void syserror(const char* text) const;
 
  private:
+  /// How often the client looks for an agent before it gives up.
+  static constexpr int kTries = 5;
+
   enum class Wait { kIdle, kWaiting, kAnswered };
   /// Each kind of exchange has a round-trip estimator of its own.
   enum Traffic { kSession, kLookUp, kRemoval, kRegistration, kKindsOfTraffic };
@@ -142,8 +146,13 @@ class DSUser : public dpIOHandler, public DSVerify {
   };
 
   struct Answer {
+    /// The exchange's failure; else `refused` when the agent's own status is not 0; else 0.
+    int status_or(int refused) const {
+      return status == kOk && reply->status != DSReply::ST_OK ? refused : status;
+    }
+
     int status;
-    /// Set exactly when the status is 0.
+    /// Set when the status is 0.
     base::Ref<DSReply> reply;
   };
   class Exchange;
@@ -152,7 +161,9 @@ class DSUser : public dpIOHandler, public DSVerify {
   bool connected() const { return _state >= DS_CONNECTED; }
   /// Why a request that needs a login cannot start now, or 0.
   int refusal() const;
-  /// Tells of a reply whose payload is of the wrong class.
+  /// Both give null, after a diagnostic, for a payload of another class.
+  const DSProvider* provider_in(const DSReply& reply) const;
+  DSSet* copy_set_in(const DSReply& reply) const;
   void complain(const char* text, const DSReply& reply) const;
 
   void open_socket();
@@ -165,7 +176,7 @@ class DSUser : public dpIOHandler, public DSVerify {
   int sendAndWaitForReply(DSRequest* request, KSrtt& rtt, long seconds);
 
   bool next_datagram_is_from_agent();
-  bool is_repeated_answer(const DSMessage& message);
+  void receive(DSMessage& message);
   void receiveReq(DSRequest* request);
   void receiveReply(DSReply* reply);
   /// Sends an answer and keeps it, in case the agent asks again. Gives the socket's status.

@@ -60,12 +60,12 @@ class DSCollection : public DSResource {
   Walk begin() const;
   End end() const { return {}; }
 
- protected:
   using Elements = std::vector<base::Ref<DSResource>>;
 
   /// References to all elements, which outlast changes to the collection.
   Elements elements() const;
 
+ protected:
   /// Replaces the elements by those of `other`, which may be this collection or live only in it.
   void assign_elements(const DSCollection& other);
 

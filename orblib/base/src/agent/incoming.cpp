@@ -1,0 +1,95 @@
+// What arrives on the agent socket: answers, the agent's own requests, and notifications.
+#include <sys/socket.h>
+
+#include "orblib/base/src/agent/clock.h"
+#include "orblib/base/src/agent/sockets.h"
+#include "orblib/base/src/agent/user.h"
+
+namespace {
+
+constexpr int kKeepDescriptor = 0;
+constexpr int kDetachDescriptor = -1;
+
+}  // namespace
+
+int DSUser::inputReady(int /*fd*/) {
+  if (ended()) return kDetachDescriptor;
+  if (!next_datagram_is_from_agent()) return kKeepDescriptor;
+
+  const InUse in_use(*this);
+  if (const auto message = base::received<DSMessage>(_socket.receive())) {
+    receive(*message);
+  } else {
+    reconnect();
+  }
+  _agent_spoke = true;
+  return ended() ? kDetachDescriptor : kKeepDescriptor;
+}
+
+/// Consumes a stranger's datagram unread: even decoding it could print.
+bool DSUser::next_datagram_is_from_agent() {
+  sockaddr_in from{};
+  socklen_t size = sizeof from;
+  auto* const sender = reinterpret_cast<sockaddr*>(&from);
+  if (::recvfrom(_socket.fd(), nullptr, 0, MSG_PEEK, sender, &size) < 0) return false;
+  const in_addr_t host = from.sin_addr.s_addr;
+  if (host == _agent_address.address() || host == _agent_source) return true;
+  ::recv(_socket.fd(), nullptr, 0, 0);
+  return false;
+}
+
+void DSUser::receive(DSMessage& message) {
+  _last_heard = base::agent_clock();
+  auto* const request =
+      message.type == DSMessage::MSG_REQUEST ? base::object_cast<DSRequest>(&message) : nullptr;
+  auto* const reply =
+      message.type == DSMessage::MSG_REPLY ? base::object_cast<DSReply>(&message) : nullptr;
+
+  if (reply && reply->reply_type != DSReply::REP_TRIGGER && _last_number) {
+    if (message.number == *_last_number) return;
+    _last_notification.reset();
+  }
+  if (request) {
+    receiveReq(request);
+  } else if (reply) {
+    receiveReply(reply);
+  } else {
+    error("DSUser::inputReady: Unknown message type");
+  }
+  _last_number = message.number;
+}
+
+void DSUser::receiveReply(DSReply* reply) {
+  if (_wait == Wait::kWaiting && _pending && reply->request_number == _pending->number) {
+    // To a login, this status is a refusal like any other.
+    const bool forgotten = reply->status == DSReply::ST_CLIENT_UNKNOWN &&
+                           _pending->request_type != DSRequest::REQ_LOGIN;
+    if (forgotten) reconnect();
+    _last_reply.reset(reply);
+    _wait = Wait::kAnswered;
+  } else if (reply->reply_type == DSReply::REP_TRIGGER) {
+    const int sent = answer(DSReply::REP_ACK, *reply);
+    triggerService(reply);
+    if (sent == KSudpstream::kRefused) reconnect();
+  }
+}
+
+void DSUser::receiveReq(DSRequest* request) {
+  if (_last_answer && _last_answer->request_number == request->number) {
+    if (_socket.send(*_last_answer) == KSudpstream::kRefused) reconnect();
+  } else if (request->request_type == DSRequest::REQ_ARE_YOU_ALIVE) {
+    if (answer(DSReply::REP_ALIVE, *request) == KSudpstream::kRefused) reconnect();
+  } else if (request->request_type == DSRequest::REQ_CLOSE) {
+    if (answer(DSReply::REP_CLOSED, *request) != KSudpstream::kOk) {
+      syserror("DSUser::udpstream: send :");
+    }
+    reconnect();
+  } else {
+    error("DSUser::receiveReq: Unknown request from agent\n");
+  }
+}
+
+int DSUser::answer(DSReply::ReplyType type, const DSMessage& message) {
+  _last_answer = base::make_ref<DSReply>(type, message);
+  return _socket.send(*_last_answer);
+}

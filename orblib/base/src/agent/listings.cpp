@@ -1,0 +1,123 @@
+// The listings. Names and providers may not fit in a datagram, so they come over TCP.
+#include <iostream>
+
+#include "orblib/base/src/agent/agent_message.h"
+#include "orblib/base/src/agent/clock.h"
+#include "orblib/base/src/agent/sockets.h"
+#include "orblib/base/src/agent/user.h"
+#include "orblib/base/src/net/tcp_stream.h"
+
+namespace {
+
+constexpr int kAttempts = 3;
+constexpr unsigned char kPriority = 10;
+/// A set grows only when it is full, and sets are walked in the order of their hashes. Pouring one
+/// into another therefore takes quadratic time, which from this size on is worth making room for.
+constexpr unsigned int kLargeListing = 512;
+
+void merge(DSSet& whole, const DSSet& part) {
+  const unsigned int total = whole.size() + part.size();
+  if (total >= kLargeListing && 2 * total > whole.capacity()) whole.reSize(total);
+  for (DSResource& element : part) whole.add(element);
+}
+
+template <class Wanted>
+DSSet* keep_only(DSSet* listing) {
+  if (!listing) return nullptr;
+  auto wanted = listing->elements();
+  const auto stray = [](const auto& element) { return !base::object_cast<Wanted>(element.get()); };
+  if (std::erase_if(wanted, stray) == 0) return listing;
+  listing->removeAll();
+  for (const auto& element : wanted) listing->add(*element);
+  return listing;
+}
+
+}  // namespace
+
+DSSet* DSUser::allAgentAddresses(int& status) {
+  const InUse in_use(*this);
+  status = refusal();
+  if (status != kOk) return nullptr;
+  const Answer answer = ask(DSRequest::REQ_ALL_AGENTS, nullptr, kLookUp);
+  status = answer.status_or(kAgentFailed);
+  return status == kOk ? copy_set_in(*answer.reply) : nullptr;
+}
+
+DSSet* DSUser::allNames(int& status, int all) {
+  return keep_only<DSName>(_requestSets(status, DSRequest(DSRequest::REQ_ALL_NAMES), all));
+}
+
+DSSet* DSUser::allProviders(DSName* name, int& status, int all) {
+  const DSRequest request(DSRequest::REQ_ALL_PROVIDERS, name);
+  return keep_only<DSProvider>(_requestSets(status, request, all));
+}
+
+DSSet* DSUser::_requestSets(int& status, const DSRequest& request, int all) {
+  const InUse in_use(*this);
+  status = refusal();
+  if (status != kOk) return nullptr;
+  if (all) return _requestAllSets(status, request);
+  return _requestSetRemote(status, DSAddr(_agent_port, _agent_address.address()), request);
+}
+
+DSSet* DSUser::_requestAllSets(int& status, const DSRequest& request) {
+  const base::Ref others(allAgentAddresses(status));
+  if (status != kOk) return nullptr;
+  std::unique_ptr<DSSet> whole(_requestSets(status, request, false));
+  if (status != kOk || !others) return whole.release();
+
+  for (const DSResource& element : *others) {
+    const auto* agent = base::object_cast<DSAddr>(&element);
+    if (!agent) {
+      if (debug()) std::cout << "Expected a DSAddr in reply: [" << element << "]" << std::endl;
+      continue;
+    }
+    int skipped_if_failed = kOk;
+    const base::Ref part(_requestSetRemote(skipped_if_failed, *agent, request));
+    if (!part) continue;
+    if (!whole) whole = std::make_unique<DSSet>();
+    merge(*whole, *part);
+  }
+  return whole.release();
+}
+
+DSSet* DSUser::_requestSetRemote(int& status, const DSAddr& agent, const DSRequest& request) {
+  const base::Ref handler(_getClientHandlerAddr(status, agent));
+  if (!handler) return nullptr;
+  KStcpstream stream;
+  if (stream.connect(handler->address(), handler->port()) != KStcpstream::kOk ||
+      stream.send(request, kPriority) != KStcpstream::kOk) {
+    status = kAgentFailed;
+    return nullptr;
+  }
+  const auto reply = base::received<DSReply>(stream.receive(status));
+  return reply ? copy_set_in(*reply) : nullptr;
+}
+
+DSAddr* DSUser::_getClientHandlerAddr(int& status, const DSAddr& agent) {
+  KSudpstream stream;
+  base::bind_locally_or_exit(stream);
+  status = kAgentFailed;
+  if (base::connect_to(stream, agent) != KSudpstream::kOk) return nullptr;
+
+  const DSAMessage question(DSAMessage::AMSG_CLIENT_HANDLER);
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (stream.send(question) != KSudpstream::kOk) break;
+    const int ready = base::await_input(stream.fd());
+    if (ready < 0) break;
+    if (ready == 0) continue;
+    const auto reply = base::received<DSAReply>(stream.receive());
+    if (!reply) break;
+    if (const auto* address = base::object_cast<DSAddr>(reply->object.get())) {
+      status = kOk;
+      return new DSAddr(*address);
+    }
+  }
+  return nullptr;
+}
+
+DSSet* DSUser::copy_set_in(const DSReply& reply) const {
+  const auto* set = base::object_cast<DSSet>(reply.payload.get());
+  if (!set) complain("Reply did not contain a DSSet: \n", reply);
+  return set ? new DSSet(*set) : nullptr;
+}

@@ -1,0 +1,25 @@
+// The steps that the agent client takes on each of its sockets.
+#pragma once
+
+#include "orblib/base/src/net/udp_stream.h"
+
+namespace base {
+
+/// Takes over what a stream's `receive` gave. Null, with the object deleted, unless it is a `T`.
+template <class T>
+Ref<T> received(KSTransObject* object) {
+  std::unique_ptr<KSTransObject> owner(object);
+  if (!object_cast<T>(object)) return {};
+  return Ref<T>(static_cast<T*>(owner.release()));
+}
+
+/// Closes the stream if it is open, and binds it to any port on the adapter's address.
+int bind_locally(KSudpstream& stream);
+
+/// The same for a socket that is waited on: it blocks, and a failure ends the process.
+void bind_locally_or_exit(KSudpstream& stream);
+
+/// Gives the stream's status.
+int connect_to(KSudpstream& stream, const DSAddr& peer);
+
+}  // namespace base
