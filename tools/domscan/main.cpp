@@ -1,0 +1,29 @@
+// domscan reports what runs in a CORBA domain.
+#include <iostream>
+
+#include "orblib/tav/src/core/corba_orb.h"
+#include "tools/domscan/listings.h"
+#include "tools/domscan/options.h"
+
+int main(int argc, char** argv) {
+  using namespace domscan;
+
+  CORBA::ORB_init(argc, argv, nullptr);
+  const std::optional<Options> options = read_options(argc, argv);
+  if (!options) {
+    print_usage();
+    return 0;
+  }
+
+  if (options->agents) find_agents(options->names);
+  if (options->oads) find_oads(options->names);
+  if (options->implementations) {
+    all_implementations(options->pattern, options->use_agent_names, options->names);
+  }
+
+  if (options->pause) {
+    std::cout << "\n>>> Press RETURN to continue <<<" << std::endl;
+    std::cin.get();
+  }
+  return 0;
+}
