@@ -1,0 +1,66 @@
+#include "tests/support/agent/agent.h"
+
+#include <cstdlib>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+#include "tests/support/files.h"
+
+namespace test {
+namespace {
+
+std::string variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+Command command_line(const std::string& host, const std::vector<std::string>& peers,
+                     Command words) {
+  words.insert(words.begin(), {built("tests/bin/test_agent"), "--host", host});
+  for (const std::string& peer : peers) words.insert(words.end(), {"--peer", peer});
+  return words;
+}
+
+}  // namespace
+
+std::uint16_t agent_port() {
+  return static_cast<std::uint16_t>(std::stoi(variable("BEACON_PORT")));
+}
+
+Agent::Agent(const std::string& host, const std::vector<std::string>& peers,
+             const Command& further_options)
+    : _process(command_line(host, peers, further_options)) {
+  _process.read_until("ready");
+}
+
+std::string Agent::ask(const std::string& command) {
+  _process.write(command + "\n");
+  std::string answer = _process.read_line();
+  if (answer == "?") throw std::invalid_argument("the agent does not understand: " + command);
+  return answer;
+}
+
+void Agent::add(const std::string& name, int service_type, const std::string& host, int port,
+                const std::string& reference) {
+  ask("add " + name + " " + std::to_string(service_type) + " " + host + " " + std::to_string(port) +
+      " " + reference);
+}
+
+std::vector<std::string> Agent::providers() {
+  std::istringstream words(ask("providers"));
+  return {std::istream_iterator<std::string>(words), {}};
+}
+
+int Agent::heard(const std::string& event) { return std::stoi(ask("heard " + event)); }
+
+bool Agent::hears(const std::string& event, int times) {
+  return eventually([&] { return heard(event) >= times; });
+}
+
+Environment hurried() {
+  return {"LD_PRELOAD=" + built("tests/lib/libhaste.so"),
+          "ASAN_OPTIONS=" + variable("ASAN_OPTIONS") + ":verify_asan_link_order=0"};
+}
+
+}  // namespace test

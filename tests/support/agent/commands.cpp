@@ -1,0 +1,77 @@
+// The commands on the agent's standard input. Each is a line, and gets one line for an answer:
+// "ok", what was asked for, or "?".
+//
+//   add NAME TYPE HOST PORT [REFERENCE]      hold a provider of that service type
+//   remove NAME TYPE HOST PORT [REFERENCE]   let it go
+//   providers                                the name of each provider held
+//   heard EVENT                              how often that was heard (see agent.h)
+//   drop N                                   ignore the next N datagrams; 0 ends it
+//   repeat N                                 send the next N datagrams twice
+//   garble N                                 send rubbish in place of the next N datagrams
+//   login-status N                           answer logins with that status
+//   stop-listings                            refuse connections to the client handler
+//   forget                                   no longer know any client
+//   probe                                    ask every client whether it is alive
+//   dismiss                                  tell every client to close
+#include <sstream>
+
+#include "orblib/dispatch/src/dispatcher.h"
+#include "tests/support/agent/server.h"
+
+namespace test_agent {
+namespace {
+
+Provider read_provider(std::istream& words) {
+  std::string name, host, reference;
+  int type = 0, port = 0;
+  words >> name >> type >> host >> port;
+  if (words && !(words >> reference)) words.clear();
+  auto* const resource =
+      reference.empty() ? nullptr : new DSName(reference.c_str(), DS_ARG_NAME, DS_SVC_OBJREF);
+  return base::make_ref<DSProvider>(
+      DSName(name.c_str(), DS_ARG_NAME, static_cast<DSServiceType>(type), resource),
+      DSAddr(port, host.c_str()));
+}
+
+}  // namespace
+
+std::string Server::obey(const std::string& line) {
+  std::istringstream words(line);
+  std::string command;
+  words >> command;
+  const auto ask_clients = [this](DSRequest::RequestType type) {
+    for (const auto& client : _clients) send(client.first, DSRequest(type));
+  };
+
+  if (command == "providers") return _registry.summary();
+  if (std::string event; command == "heard" && std::getline(words >> std::ws, event)) {
+    return std::to_string(_heard[event]);
+  }
+  if (command == "add") {
+    if (const Provider provider = read_provider(words); words) add(provider, Registry::kNoOwner);
+  } else if (command == "remove") {
+    announce_gone(_registry.remove(*read_provider(words)));
+  } else if (command == "drop") {
+    words >> _to_drop;
+  } else if (command == "repeat") {
+    words >> _to_repeat;
+  } else if (command == "garble") {
+    words >> _to_garble;
+  } else if (int status = 0; command == "login-status" && words >> status) {
+    _login_status = static_cast<DSReply::StatusCode>(status);
+  } else if (command == "stop-listings" && _listings.is_open()) {
+    dpDispatcher::instance()->unlink(_listings.fd());
+    _listings.close();
+  } else if (command == "forget") {
+    _clients.clear();
+  } else if (command == "probe") {
+    ask_clients(DSRequest::REQ_ARE_YOU_ALIVE);
+  } else if (command == "dismiss") {
+    ask_clients(DSRequest::REQ_CLOSE);
+  } else {
+    return "?";
+  }
+  return words ? "ok" : "?";
+}
+
+}  // namespace test_agent

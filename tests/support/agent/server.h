@@ -1,0 +1,100 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "orblib/base/src/agent/agent_message.h"
+#include "orblib/base/src/agent/login.h"
+#include "orblib/base/src/agent/message.h"
+#include "orblib/base/src/net/tcp_stream.h"
+#include "orblib/base/src/net/udp_stream.h"
+#include "orblib/dispatch/src/io_handler.h"
+#include "tests/support/agent/registry.h"
+
+namespace test_agent {
+
+struct Options {
+  std::string host = "127.0.0.1";
+  int port = 0;
+  std::vector<std::string> peers;
+  /// Whether it listens on every address, as it must in order to hear broadcasts.
+  bool everywhere = false;
+};
+
+/// A location agent, served by the process dispatcher. Look-ups and triggers reach across its
+/// peers; listings are of its own providers, since clients ask every agent.
+class Server : public dpIOHandler {
+ public:
+  /// Throws when it cannot have its ports.
+  explicit Server(const Options& options);
+
+  int inputReady(int fd) override;
+
+  /// Carries out one command and gives the answer, which is one line.
+  std::string obey(const std::string& line);
+
+ private:
+  /// An address and a port.
+  using Endpoint = std::pair<unsigned int, int>;
+
+  /// What agents say only to each other. Each carries a name.
+  static constexpr auto kPeerFind = static_cast<DSAMessage::AgentMsgType>(100);
+  static constexpr auto kPeerWatch = static_cast<DSAMessage::AgentMsgType>(101);
+  static constexpr auto kRefused = static_cast<DSReply::StatusCode>(-99);
+
+  /// A client's look-up that the peers have yet to answer.
+  struct Search {
+    Endpoint client;
+    base::Ref<DSRequest> request;
+    std::size_t silent_peers;
+  };
+
+  void note(const std::string& event, const DSName* name = nullptr);
+  void send(const Endpoint& to, const KSTransObject& message);
+  void reply(const Endpoint& to, const DSRequest& request, DSReply::StatusCode status,
+             DSResource* payload = nullptr);
+
+  void serve_datagram();
+  void serve_listing();
+  void on_agent_message(const Endpoint& from, const DSAMessage& message);
+  void on_reply(const DSReply& reply);
+
+  void on_request(const Endpoint& from, DSRequest& request);
+  void on_login(const Endpoint& from, const DSRequest& request, DSLogin& login);
+  void on_name_request(const Endpoint& from, DSRequest& request, DSName& name);
+  void on_provider_request(const Endpoint& from, const DSRequest& request, DSProvider& provider);
+
+  void find(const Endpoint& client, DSRequest& request, DSName& name);
+  void on_peer_answer(const DSAReply& answer);
+
+  void add(const Provider& provider, long owner);
+  void announce_gone(const std::vector<Provider>& providers);
+  void notify(const Endpoint& to, DSProvider& provider, DSReply::StatusCode status);
+  void announce(DSProvider& provider, DSReply::StatusCode status, bool to_peers_too);
+
+  /// Drops the provider's owner, with all that it registered, if its verify port is closed.
+  void examine(const DSProvider& suspect);
+  void drop_client(Endpoint client);
+
+  DSAddr _address;
+  std::set<Endpoint> _peers;
+  KSudpstream _datagrams;
+  KStcpstream _listings;
+
+  Registry _registry;
+  std::map<Endpoint, base::Ref<DSLogin>> _clients;
+  std::map<NameKey, std::set<Endpoint>> _watchers;
+  /// By the number of the question to the peers.
+  std::map<unsigned int, Search> _searches;
+  std::map<std::string, int> _heard;
+
+  /// How many more datagrams it mistreats in each way.
+  int _to_drop = 0;
+  int _to_repeat = 0;
+  int _to_garble = 0;
+  DSReply::StatusCode _login_status = DSReply::ST_OK;
+};
+
+}  // namespace test_agent
