@@ -26,6 +26,7 @@ class TAVORB : public CORBA_ORB, public TAVPropertyList {
   CORBA::ULong profile_tag() const { return _tag; }
   /// Whether the locator may ask the agents ("ORBagent").
   CORBA::Boolean agent_lookup() const { return _agent_lookup; }
+  void agent_lookup(CORBA::Boolean allowed) { _agent_lookup = allowed; }
 
   /// Takes more words, then applies the properties again.
   void init(int& argc, char* const* argv, const char* prefix) override;

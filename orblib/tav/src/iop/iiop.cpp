@@ -32,6 +32,14 @@ TAVostream& operator<<(TAVostream& out, const ProfileBody& body) {
   return body.iiop_version.minor == 0 ? out : out << body.components;
 }
 
+TAVistream& operator>>(TAVistream& in, ProfileBody& body) {
+  in >> body.iiop_version.major >> body.iiop_version.minor >> body.host;
+  if (!body.host.in()) body.host = "";
+  in >> body.port >> body.object_key;
+  body.components.length(0);
+  return body.iiop_version.minor == 0 ? in : in >> body.components;
+}
+
 IOP::TaggedProfile make_profile(const ProfileBody& body) {
   return {IOP::TAG_INTERNET_IOP, cdr::encapsulate(body)};
 }
@@ -54,11 +62,7 @@ int compare(const TAVIPAddr& a, const TAVIPAddr& b) {
 void TAVUtil::convert(const CORBA_OctetSequence& data, IIOP::ProfileBody& body) {
   try {
     cdr::EncapsulationReader in(data);
-    in >> body.iiop_version.major >> body.iiop_version.minor >> body.host;
-    if (!body.host.in()) body.host = "";
-    in >> body.port >> body.object_key;
-    body.components.length(0);
-    if (body.iiop_version.minor != 0) in >> body.components;
+    in >> body;
   } catch (const CORBA_MARSHAL&) {
     throw CORBA_INV_OBJREF();
   }

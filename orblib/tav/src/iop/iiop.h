@@ -24,6 +24,7 @@ struct ProfileBody {
 
 /// The body without the byte-order octet that begins its encapsulation.
 TAVostream& operator<<(TAVostream& out, const ProfileBody& body);
+TAVistream& operator>>(TAVistream& in, ProfileBody& body);
 
 /// The IIOP profile that encapsulates `body`.
 IOP::TaggedProfile make_profile(const ProfileBody& body);
