@@ -157,7 +157,8 @@ class CORBA_Any {
   /// The type and the value pointer, both borrowed.
   CORBA_TypeCode& _type() const { return *_type_code; }
   void* _held() const { return _value; }
-  bool _owns_value() const { return _owned; }
+  /// Gives up the ownership of the value, which is still held, and answers whether it was owned.
+  bool _disown() { return std::exchange(_owned, false); }
 
   /// Takes a reference to `type` and holds the rest as given. Only then is the old value let go,
   /// unless it is the same.

@@ -63,6 +63,11 @@ constexpr bool is_constructed(CORBA::TCKind kind) {
          kind == CORBA::tk_sequence || kind == CORBA::tk_array;
 }
 
+/// The kinds whose values an Any holds by a counted reference.
+constexpr bool is_counted(CORBA::TCKind kind) {
+  return kind >= CORBA::tk_any && kind <= CORBA::tk_objref;
+}
+
 /// The kinds by which a union may choose its member.
 constexpr bool can_discriminate(CORBA::TCKind kind) {
   return (kind >= CORBA::tk_short && kind <= CORBA::tk_ulong) ||

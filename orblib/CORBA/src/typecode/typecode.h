@@ -144,12 +144,14 @@ class CORBA_TypeCode {
   CORBA_TypeCode(CORBA::TCKind kind, CORBA::Boolean constant, const char* id, const char* name);
 
   CORBA_Any& add_parameter();
+  void add_text(const char* text) { add_parameter() <<= text; }
   void add_type(CORBA_TypeCode* type);
   void index_labels();
   /// The index of the parameter that names a member.
   std::size_t member_position(CORBA::ULong index) const;
 
   void complete_recursion();
+  void complete_members();
   bool resolve_placeholders(CORBA_TypeCode& enclosing, CORBA::ULong depth);
   void unite_family();
 

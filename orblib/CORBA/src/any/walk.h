@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstddef>
+
+#include "orblib/CORBA/src/cdr/in_buffer.h"
+#include "orblib/CORBA/src/typecode/typecode.h"
+
+namespace idl {
+
+/// How many levels deep a value may nest.
+inline constexpr int kMaxValueDepth = 512;
+
+/// Takes a value from one stream and puts it on another, part by part as its TypeCode dictates.
+/// Reading, writing, copying and printing are all this walk, with a block at one end or at both.
+///
+/// The value may be a peer's. One that is cut short, nests too deeply, has many parts that take no
+/// bytes, or has a part of a kind without values raises CORBA_MARSHAL.
+class ValueWalk {
+ public:
+  /// `depth` is that of the Any whose value is walked.
+  ValueWalk(TAVistream& in, TAVostream& out, int depth = 0);
+  virtual ~ValueWalk() = default;
+
+  void value(const CORBA_TypeCode& type);
+
+ protected:
+  // The parts that a printer shows in another form than they travel in.
+
+  virtual void type_code();
+  virtual void any();
+  virtual void principal();
+  /// Returns the type of the member selected.
+  virtual const CORBA_TypeCode& discriminator(const CORBA_TypeCode& union_type);
+  /// Elements of a kind that is held in cells.
+  virtual void cells(CORBA::TCKind kind, CORBA::ULong count);
+
+  /// One part of a type that has stream operators.
+  template <class T>
+  T move() {
+    T part{};
+    _in >> part;
+    credit_input();
+    _out << part;
+    return part;
+  }
+
+  TAVistream& _in;
+  TAVostream& _out;
+
+ private:
+  /// Steps are paid for by input, so that the work stays in proportion to the message.
+  static constexpr std::size_t kFreeSteps = 4096;
+  static constexpr std::size_t kStepsPerRead = 64;
+
+  void credit_input();
+  void string();
+  void reference();
+  void members(const CORBA_TypeCode& type);
+  void elements(const CORBA_TypeCode& type, CORBA::ULong count);
+
+  /// `_in`, where that is CDR.
+  CORBA_MarshalInBuffer* const _buffer;
+  int _depth;
+  std::size_t _steps_left = kFreeSteps;
+};
+
+/// Reads the block that an Any holds.
+class BlockReader : public CORBA_MarshalInBuffer {
+ public:
+  /// A block of unknown size, given as -1, is trusted to hold its whole value.
+  BlockReader(const void* block, CORBA::Long size)
+      : CORBA_MarshalInBuffer(block, static_cast<CORBA::ULong>(size)) {}
+};
+
+}  // namespace idl
