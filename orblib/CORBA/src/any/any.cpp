@@ -49,7 +49,8 @@ char* copy_block(const void* block, std::size_t size) {
 /// A value of its own for another Any. `value` is not null, and a block has a known size.
 void* copy_value(CORBA::TCKind kind, void* value, CORBA::Long size) {
   void* cell = nullptr;
-  if (idl::visit_cell(kind, [&]<class T>(T) { cell = new T(*static_cast<T*>(value)); })) return cell;
+  if (idl::visit_cell(kind, [&]<class T>(T) { cell = new T(*static_cast<T*>(value)); }))
+    return cell;
 
   switch (kind) {
     case CORBA::tk_string:

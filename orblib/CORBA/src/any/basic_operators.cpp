@@ -91,7 +91,9 @@ Boolean Any::operator>>=(UShort& target) const { return extract(*this, tk_ushort
 Boolean Any::operator>>=(Long& target) const { return extract(*this, tk_long, target); }
 Boolean Any::operator>>=(ULong& target) const { return extract(*this, tk_ulong, target); }
 Boolean Any::operator>>=(long& target) const { return extract_as<Long>(*this, tk_long, target); }
-Boolean Any::operator>>=(unsigned long& target) const { return extract_as<ULong>(*this, tk_ulong, target); }
+Boolean Any::operator>>=(unsigned long& target) const {
+  return extract_as<ULong>(*this, tk_ulong, target);
+}
 Boolean Any::operator>>=(LongLong& target) const { return extract(*this, tk_longlong, target); }
 Boolean Any::operator>>=(ULongLong& target) const { return extract(*this, tk_ulonglong, target); }
 Boolean Any::operator>>=(Float& target) const { return extract(*this, tk_float, target); }
@@ -102,7 +104,9 @@ Boolean Any::operator>>=(to_octet target) const { return extract(*this, tk_octet
 Boolean Any::operator>>=(to_char target) const { return extract(*this, tk_char, target.ref); }
 Boolean Any::operator>>=(to_wchar target) const { return extract(*this, tk_wchar, target.ref); }
 Boolean Any::operator>>=(to_string target) const { return extract_text(*this, tk_string, target); }
-Boolean Any::operator>>=(to_wstring target) const { return extract_text(*this, tk_wstring, target); }
+Boolean Any::operator>>=(to_wstring target) const {
+  return extract_text(*this, tk_wstring, target);
+}
 Boolean Any::operator>>=(Any& target) const { return extract(*this, tk_any, target); }
 
 Boolean Any::operator>>=(char*& target) const {

@@ -11,7 +11,11 @@ constexpr char kIDLTypeId[] = "IDL:omg.org/CORBA/IDLType:1.0";
 
 TAV_DEFINE_TYPECODE(CORBA, DefinitionKind,
                     idl::enum_type("IDL:omg.org/CORBA/DefinitionKind:1.0", "CORBA::DefinitionKind",
-                                   {"dk_none", "dk_all", "dk_Attribute", "dk_Constant", "dk_Exception", "dk_Interface", "dk_Module", "dk_Operation", "dk_Typedef", "dk_Alias", "dk_Struct", "dk_Union", "dk_Enum", "dk_Primitive", "dk_String", "dk_Sequence", "dk_Array", "dk_Repository", "dk_Wstring", "dk_Fixed"}));
+                                   {"dk_none",      "dk_all",        "dk_Attribute", "dk_Constant",
+                                    "dk_Exception", "dk_Interface",  "dk_Module",    "dk_Operation",
+                                    "dk_Typedef",   "dk_Alias",      "dk_Struct",    "dk_Union",
+                                    "dk_Enum",      "dk_Primitive",  "dk_String",    "dk_Sequence",
+                                    "dk_Array",     "dk_Repository", "dk_Wstring",   "dk_Fixed"}));
 
 const CORBA_TypeInfo CORBA_IRObject::_class_info = _describe("CORBA::IRObject", kIRObjectId);
 TAV_DEFINE_TYPECODE(CORBA, IRObject, idl::interface_type(kIRObjectId, "CORBA_IRObject"));

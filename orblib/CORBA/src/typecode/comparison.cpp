@@ -42,7 +42,8 @@ class Comparison {
     if (&a == &b) return 0;
     if (a.kind() != b.kind()) return difference(a.kind(), b.kind());
     if (a.param_count() != b.param_count()) return difference(a.param_count(), b.param_count());
-    if (_rule == kLenient && (a.kind() == CORBA::tk_objref || a.kind() == CORBA::tk_except)) return 0;
+    if (_rule == kLenient && (a.kind() == CORBA::tk_objref || a.kind() == CORBA::tk_except))
+      return 0;
     if (a.param_count() == 0 || !assume_equal(a, b)) return 0;
 
     _open.push_back({&a, &b});
@@ -64,7 +65,8 @@ class Comparison {
     }
     ++_open.back().next_parameter;
     ++_steps;
-    if (a->_type_at(index) && b->_type_at(index)) return enter(*a->_type_at(index), *b->_type_at(index));
+    if (a->_type_at(index) && b->_type_at(index))
+      return enter(*a->_type_at(index), *b->_type_at(index));
     return compare_plain(a->_parameter(index), b->_parameter(index));
   }
 

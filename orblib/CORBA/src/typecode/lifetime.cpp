@@ -110,7 +110,8 @@ void CORBA_TypeCode::unite_family() {
   const auto take_in_parameters_of = [&](CORBA_TypeCode& relative) {
     for (std::size_t i = 0; i < relative._parameters.size(); ++i) {
       CORBA_TypeCode* const type = relative._type_at(i);
-      if (!type || type->_head->_constant || !idl::is_constructed(type->_unaliased()._kind)) continue;
+      if (!type || type->_head->_constant || !idl::is_constructed(type->_unaliased()._kind))
+        continue;
       if (type->_head != this) adopt_family_of(*type->_head);
       if (relative._parameters[i]->_disown()) --_ref_count;
     }

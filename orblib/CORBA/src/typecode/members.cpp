@@ -3,7 +3,8 @@
 #include "orblib/CORBA/src/typecode/predefined.h"
 
 TAV_DEFINE_TYPECODE(CORBA, Identifier,
-                    idl::alias_type("IDL:omg.org/CORBA/Identifier:1.0", "CORBA_Identifier", _tc_string_get()));
+                    idl::alias_type("IDL:omg.org/CORBA/Identifier:1.0", "CORBA_Identifier",
+                                    _tc_string_get()));
 
 TAV_DEFINE_TYPECODE(CORBA, StructMember,
                     idl::struct_type("IDL:omg.org/CORBA/StructMember:1.0", "CORBA_StructMember",
@@ -19,10 +20,13 @@ TAV_DEFINE_TYPECODE(CORBA, UnionMember,
                                       {"type_def", _tc_IDLType_get()}}));
 
 TAV_DEFINE_TYPECODE(CORBA, StructMemberSeq,
-                    idl::sequence_type("IDL:omg.org/CORBA/StructMemberSeq:1.0", "CORBA_StructMemberSeq", _tc_StructMember_get()));
+                    idl::sequence_type("IDL:omg.org/CORBA/StructMemberSeq:1.0",
+                                       "CORBA_StructMemberSeq", _tc_StructMember_get()));
 
 TAV_DEFINE_TYPECODE(CORBA, UnionMemberSeq,
-                    idl::sequence_type("IDL:omg.org/CORBA/UnionMemberSeq:1.0", "CORBA_UnionMemberSeq", _tc_UnionMember_get()));
+                    idl::sequence_type("IDL:omg.org/CORBA/UnionMemberSeq:1.0",
+                                       "CORBA_UnionMemberSeq", _tc_UnionMember_get()));
 
 TAV_DEFINE_TYPECODE(CORBA, EnumMemberSeq,
-                    idl::sequence_type("IDL:omg.org/CORBA/EnumMemberSeq:1.0", "CORBA_EnumMemberSeq", _tc_Identifier_get()));
+                    idl::sequence_type("IDL:omg.org/CORBA/EnumMemberSeq:1.0", "CORBA_EnumMemberSeq",
+                                       _tc_Identifier_get()));

@@ -21,4 +21,5 @@ TAV_DEFINE_TYPECODE(CORBA, ulonglong, new TypeCode(tk_ulonglong, true));
 TAV_DEFINE_TYPECODE(CORBA, longdouble, new TypeCode(tk_longdouble, true));
 TAV_DEFINE_TYPECODE(CORBA, wchar, new TypeCode(tk_wchar, true));
 TAV_DEFINE_TYPECODE(CORBA, wstring, new TypeCode(ULong{0}, Boolean{true}, /*wide=*/true));
-TAV_DEFINE_TYPECODE(CORBA, NamedValue, idl::struct_type("IDL:omg.org/CORBA/NamedValue:1.0", "NamedValue", {}));
+TAV_DEFINE_TYPECODE(CORBA, NamedValue,
+                    idl::struct_type("IDL:omg.org/CORBA/NamedValue:1.0", "NamedValue", {}));

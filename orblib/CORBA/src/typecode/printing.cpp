@@ -8,7 +8,11 @@
 namespace {
 
 constexpr const char* kKindNames[] = {
-    "tk_null", "tk_void", "tk_short", "tk_long", "tk_ushort", "tk_ulong", "tk_float", "tk_double", "tk_boolean", "tk_char", "tk_octet", "tk_any", "tk_TypeCode", "tk_Principal", "tk_objref", "tk_struct", "tk_union", "tk_enum", "tk_string", "tk_sequence", "tk_array", "tk_alias", "tk_except", "tk_longlong", "tk_ulonglong", "tk_longdouble", "tk_wchar", "tk_wstring", "tk_fixed",
+    "tk_null",      "tk_void",       "tk_short",   "tk_long",    "tk_ushort", "tk_ulong",
+    "tk_float",     "tk_double",     "tk_boolean", "tk_char",    "tk_octet",  "tk_any",
+    "tk_TypeCode",  "tk_Principal",  "tk_objref",  "tk_struct",  "tk_union",  "tk_enum",
+    "tk_string",    "tk_sequence",   "tk_array",   "tk_alias",   "tk_except", "tk_longlong",
+    "tk_ulonglong", "tk_longdouble", "tk_wchar",   "tk_wstring", "tk_fixed",
 };
 
 /// The kinds that a printout shows in full only once.

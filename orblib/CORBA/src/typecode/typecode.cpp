@@ -153,7 +153,8 @@ const CORBA_TypeCode& CORBA_TypeCode::_unaliased() const {
 void CORBA_TypeCode::index_labels() {
   for (CORBA::ULong i = 0; i < member_count(); ++i) {
     const CORBA_Any& label = _member_label(i);
-    if (label._held()) _labels.emplace(label_key(label._type()._unaliased().kind(), label._held()), i);
+    if (label._held())
+      _labels.emplace(label_key(label._type()._unaliased().kind(), label._held()), i);
   }
 }
 

@@ -23,6 +23,8 @@ inline constexpr long kEncapsulationStart = 2 * kFieldSize;
 /// How many levels deep a TypeCode on a stream may nest.
 inline constexpr int kMaxTypeDepth = 128;
 
-constexpr bool is_encapsulated(CORBA::TCKind kind) { return is_named(kind) || is_constructed(kind); }
+constexpr bool is_encapsulated(CORBA::TCKind kind) {
+  return is_named(kind) || is_constructed(kind);
+}
 
 }  // namespace idl

@@ -8,6 +8,7 @@
 #include <new>
 #include <string_view>
 
+#include "orblib/CORBA/src/typecode/typecode.h"
 #include "orblib/base/src/process/agent_hooks.h"
 #include "orblib/tav/src/adapter/adapter_factory.h"
 #include "orblib/tav/src/core/init_hook.h"
@@ -67,6 +68,7 @@ CORBA_ORB* CORBA::ORB_init(int& argc, char* const* argv, const char* orb_id) {
   if (first_call) {
     install_process_handlers();
     TAVORB::inited(true);
+    CORBA_TypeCode::patch_all();
   }
   return TAVORBFactory::init_instance(orb_id, argc, argv);
 }
