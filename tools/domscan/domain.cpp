@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "orblib/tav/src/core/corba_orb.h"
+
 namespace domscan {
 
 DSUser& agent_client() {
@@ -10,6 +12,17 @@ DSUser& agent_client() {
   if (user && user->state() == DS_LOGGED_IN) return *user;
   std::cout << "\ndomscan: There are no agents running in your domain." << std::endl;
   std::exit(EXIT_SUCCESS);
+}
+
+ObjLocation::Agent_var location_service() {
+  int no_words = 0;
+  CORBA_ORB* const orb = CORBA::ORB_init(no_words, nullptr, nullptr);
+  const CORBA_Object_var service = orb->resolve_initial_references("LocationService");
+  return ObjLocation::Agent::_narrow(service);
+}
+
+void report_failure(const CORBA_Exception& failure) {
+  std::cerr << "CORBA Exception during execution of domscan: " << failure << std::endl;
 }
 
 bool _isOAD(std::string_view name) {

@@ -15,6 +15,28 @@ namespace {
 constexpr char kSeparator = '_';
 constexpr std::size_t kLongestHost = 16;
 
+/// Fills the catalogues from the location service. False when it is missing or fails.
+bool all_30_implementations(DSDictionary& activable, DSDictionary& manual) try {
+  const ObjLocation::Agent_var service = location_service();
+  if (CORBA::is_nil(service)) {
+    std::cerr << "Unable to locate initial LocationService\n"
+              << "\tWill use Corvane 2.0 domscan mechanism" << std::endl;
+    return false;
+  }
+
+  const ObjLocation::DescSeqSeq_var groups = service->all_available_descs();
+  for (const ObjLocation::DescSeq& group : *groups) {
+    for (const ObjLocation::Desc& desc : group) {
+      add_strings_to_dict(desc.repository_id, desc.instance_name, desc.profile.host,
+                          desc.activable ? activable : manual);
+    }
+  }
+  return true;
+} catch (const CORBA_Exception& failure) {
+  report_failure(failure);
+  return false;
+}
+
 /// Takes the text before the first separator out of `rest`, and the separator with it.
 std::string take_field(std::string_view& rest) {
   const std::string field(rest.substr(0, rest.find(kSeparator)));
@@ -48,10 +70,12 @@ void all_20_implementations(DSDictionary& activable, DSDictionary& manual) {
 
 }  // namespace
 
-void all_implementations(const char* pattern, bool /*use_agent_names*/, bool names) {
+void all_implementations(const char* pattern, bool use_agent_names, bool names) {
   DSDictionary activable;
   DSDictionary manual;
-  all_20_implementations(activable, manual);
+  if (!all_30_implementations(activable, manual) || use_agent_names) {
+    all_20_implementations(activable, manual);
+  }
 
   if (activable.isEmpty()) {
     std::cout << "\ndomscan: There are no Object Implementations registered with OADs."

@@ -1,9 +1,10 @@
 // The report on the object activation daemons.
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "orblib/CORBA/src/basic/repository_id.h"
+#include "orblib/oad/src/oad.h"
 #include "tools/domscan/domain.h"
 #include "tools/domscan/listings.h"
 
@@ -11,10 +12,26 @@ namespace domscan {
 namespace {
 
 // A daemon registers under either name, or both.
-constexpr const char* kOadInterface = "Activation::OAD";
-constexpr const char* kOadRepositoryId = TAV_REPOSITORY_ID("Activation/OAD");
+constexpr const char* kOadInterface = Activation::OAD::kInterfaceName;
+constexpr const char* kOadRepositoryId = Activation::OAD::kRepositoryId;
 
 using Hosts = std::vector<std::string>;
+
+/// The daemons' hosts as their references give them; nothing when the service is missing or fails.
+std::optional<Hosts> ask_location_service() try {
+  const ObjLocation::Agent_var service = location_service();
+  if (CORBA::is_nil(service)) return std::nullopt;
+
+  Hosts hosts;
+  for (const char* name : {kOadRepositoryId, kOadInterface}) {
+    const ObjLocation::DescSeq_var daemons = service->all_instances_descs(name);
+    for (const ObjLocation::Desc& daemon : *daemons) hosts.emplace_back(daemon.profile.host.in());
+  }
+  return hosts;
+} catch (const CORBA_Exception& failure) {
+  report_failure(failure);
+  return std::nullopt;
+}
 
 base::Ref<DSSet> providers_named(const char* name) {
   int status = 0;
@@ -42,7 +59,8 @@ Hosts find_oads_ds(bool names) {
 }  // namespace
 
 void find_oads(bool names) {
-  const Hosts hosts = find_oads_ds(names);
+  const std::optional<Hosts> located = ask_location_service();
+  const Hosts hosts = located ? *located : find_oads_ds(names);
   if (hosts.empty()) {
     std::cout << "\ndomscan: There are no OADs running on in your domain." << std::endl;
     return;
