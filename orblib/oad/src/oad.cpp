@@ -1,6 +1,7 @@
 #include "orblib/oad/src/oad.h"
 
 #include "orblib/CORBA/src/idl/invoke.h"
+#include "orblib/tav/src/iop/util.h"
 
 namespace Activation {
 
@@ -79,5 +80,7 @@ Definition* OAD::boa_activate_obj(CORBA_Object* obj, const char* id, CORBA::Long
 void OAD::boa_deactivate_obj(CORBA_Object* obj, const char* id, CORBA::Long uid) {
   idl::invoke(*this, "boa_deactivate_obj", obj, id, uid);
 }
+
+OAD_var local_oad() { return OAD::_bind(nullptr, TAVUtil::reachable_address()); }
 
 }  // namespace Activation

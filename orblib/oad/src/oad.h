@@ -58,4 +58,7 @@ class OAD : public idl::Interface<OAD> {
 using OAD_ptr = OAD*;
 using OAD_var = idl::Holder<OAD>;
 
+/// The daemon of this host, found through the agents. Raises CORBA_NO_IMPLEMENT when there is none.
+OAD_var local_oad();
+
 }  // namespace Activation

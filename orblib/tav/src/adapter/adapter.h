@@ -91,6 +91,15 @@ class TAVAdapter : public CORBA_BOA, public TAVPropertyList {
   /// Lets go of `helper` when it is the one that serves `id`.
   void remove_activator_helper(TAVServiceId* id, TAVActivatorHelper* helper);
 
+  // The activation daemon, which lies a layer above (orblib/oad/src/adapter_operations.cpp).
+
+  CORBA_Object* create(const CORBA_OctetSequence& id, CORBA_InterfaceDef* intf,
+                       CORBA_ImplementationDef* impl) override;
+  void dispose(CORBA_Object* obj) override;
+  void change_implementation(CORBA_Object* obj, CORBA_ImplementationDef* impl) override;
+  CORBA_OctetSequence* get_id(CORBA_Object* obj) override;
+  CORBA_OctetSequence* get_principal(CORBA_Object* obj, CORBA_Environment* env) override;
+
   // Keys and references (resolution.cpp).
 
   /// A new reference to the servant that has this key, or nil. May call an activator.

@@ -1,7 +1,10 @@
 #pragma once
 
+class CORBA_Environment;
 class CORBA_ImplementationDef;
+class CORBA_InterfaceDef;
 class CORBA_Object;
+class CORBA_OctetSequence;
 class TAVEXT_Activator;
 
 /// The object adapter as applications see it. CORBA_ORB::BOA_init gives the process's one adapter
@@ -34,6 +37,23 @@ class CORBA_BOA {
   virtual void deactivate_impl(CORBA_ImplementationDef* impl) = 0;
   /// Withdraws a servant; one that was not ready here is no error.
   virtual void deactivate_obj(CORBA_Object* obj) = 0;
+
+  /// Registers `impl`, with `id` as its reference data, with this host's activation daemon. Gives
+  /// the new object's reference, or nil when the daemon is out of reach or refuses. Raises
+  /// CORBA_BAD_PARAM unless `impl` is a TAVEXT_CreationImplDef.
+  virtual CORBA_Object* create(const CORBA_OctetSequence& id, CORBA_InterfaceDef* intf,
+                               CORBA_ImplementationDef* impl) = 0;
+  /// Withdraws a servant, then has the daemon forget it; the daemon's failures pass on. Raises
+  /// CORBA_NO_PERMISSION for a proxy.
+  virtual void dispose(CORBA_Object* obj) = 0;
+  /// Has the daemon replace the servant's definition. Raises CORBA_NO_IMPLEMENT when it has none,
+  /// and CORBA_BAD_PARAM unless both are TAVEXT_CreationImplDefs.
+  virtual void change_implementation(CORBA_Object* obj, CORBA_ImplementationDef* impl) = 0;
+  /// A copy of the reference data of the servant's definition, the caller's; null without one.
+  virtual CORBA_OctetSequence* get_id(CORBA_Object* obj) = 0;
+  /// The principal of the request being served, else the process's own, else null. The caller
+  /// releases it.
+  virtual CORBA_OctetSequence* get_principal(CORBA_Object* obj, CORBA_Environment* env) = 0;
 
   /// Stops accepting connections and ends impl_is_ready.
   virtual void shutdown() = 0;

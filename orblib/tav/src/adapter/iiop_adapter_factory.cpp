@@ -33,9 +33,7 @@ constexpr SocketOption kNumericOptions[] = {
 IIOP::ProfileBody requested_address(TAVAdapter& adapter) {
   IIOP::ProfileBody body;
   body.host = adapter.property_value("OAipaddr");
-  if (!body.host.in()) body.host = TAVUtil::ip_addr(nullptr);
-  // A host whose name does not resolve can still serve its own processes.
-  if (!body.host.in()) body.host = "127.0.0.1";
+  if (!body.host.in()) body.host = TAVUtil::reachable_address();
   body.port = static_cast<CORBA::UShort>(adapter.number("OAport", 0));
   return body;
 }

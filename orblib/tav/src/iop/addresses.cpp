@@ -43,6 +43,8 @@ char* TAVUtil::ip_addr(const char* host) {
   return entry ? dotted({base::first_address(*entry)}) : nullptr;
 }
 
+const char* TAVUtil::reachable_address() { return own_address() ? own_address() : kLoopback; }
+
 bool TAVUtil::is_this_host(const char* host) {
   return is_own_address(CORBA_String_var(ip_addr(host)));
 }

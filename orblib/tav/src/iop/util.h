@@ -73,6 +73,9 @@ class TAVUtil {
   static const char* host_name();
   /// The dotted address of a host (null: this one); null when its name does not resolve.
   static char* ip_addr(const char* host);
+  /// This host's dotted address or, when its name does not resolve, the loopback one, at which its
+  /// own processes still reach each other. Not the caller's.
+  static const char* reachable_address();
   /// Whether the host is "127.0.0.1" or has this host's address.
   static bool is_this_host(const char* host);
   /// The system's entry, or null. A resolver that says "try again" is asked only a few times.
