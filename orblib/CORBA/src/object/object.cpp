@@ -5,6 +5,7 @@
 #include <string>
 
 #include "orblib/CORBA/src/basic/implementation_def.h"
+#include "orblib/CORBA/src/object/object_hooks.h"
 #include "orblib/CORBA/src/object/object_impl.h"
 #include "orblib/tav/src/adapter/adapter.h"
 #include "orblib/tav/src/adapter/skel_info.h"
@@ -49,6 +50,7 @@ CORBA_Object::CORBA_Object(const char*, CORBA::Boolean proxy)
 
 CORBA_Object::~CORBA_Object() {
   _withdraw();
+  if (tav::ObjectHooks::destroyed) tav::ObjectHooks::destroyed(this);
   TAVResource::_release(std::exchange(_impl, nullptr));
 }
 

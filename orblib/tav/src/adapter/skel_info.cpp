@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "orblib/CORBA/src/basic/implementation_def.h"
+#include "orblib/CORBA/src/object/object_hooks.h"
 #include "orblib/tav/src/adapter/activator_helper.h"
 #include "orblib/tav/src/adapter/adapter.h"
 
@@ -63,7 +64,9 @@ void TAVSkelInfo::add_adapter(TAVAdapter* adapter) {
 void TAVSkelInfo::remove_adapter(TAVAdapter* adapter) {
   std::erase(_adapters, adapter);
   _ior.reset();
-  if (_adapters.empty()) deactivate();
+  if (!_adapters.empty()) return;
+  deactivate();
+  if (tav::ObjectHooks::deactivated) tav::ObjectHooks::deactivated(_servant);
 }
 
 void TAVSkelInfo::deactivate() {

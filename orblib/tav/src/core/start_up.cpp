@@ -12,6 +12,7 @@
 #include "orblib/base/src/process/agent_hooks.h"
 #include "orblib/tav/src/adapter/adapter_factory.h"
 #include "orblib/tav/src/core/init_hook.h"
+#include "orblib/tav/src/core/library_option.h"
 #include "orblib/tav/src/core/orb.h"
 #include "orblib/tav/src/core/orb_factory.h"
 #include "orblib/tav/src/iop/util.h"
@@ -65,8 +66,9 @@ CORBA_ORB* CORBA::ORB_init(int& argc, char* const* argv, const char* orb_id) {
 
   static bool called_before = false;
   const bool first_call = !std::exchange(called_before, true);
+  if (first_call) install_process_handlers();
+  tav::load_named_libraries(argc, argv);
   if (first_call) {
-    install_process_handlers();
     TAVORB::inited(true);
     CORBA_TypeCode::patch_all();
   }

@@ -54,6 +54,7 @@ void TAVStubInfo::rebind(idl::Attempts& attempts) {
   IOP::IOR target = _state == _FORWARD ? _current_ior : _bound_ior;
   if (_state == _FORWARD) _state = _UNBOUND;
 
+  ensure_interceptor();
   TAVClosure closure;
   find_connection(target, closure, attempts);
   _current_ior = target;

@@ -68,6 +68,9 @@ class TAVStubInfo {
   void bind(const char* repository_id, const char* object_name, const char* host,
             const CORBA_BindOptions* options, unsigned char connect);
 
+  /// Asks the interceptor factory, when there is one and the proxy has no interceptor yet.
+  void ensure_interceptor();
+
   /// Takes over another proxy's binding and shares its connection.
   void copy(CORBA_Object* other);
   /// A record for `proxy`, the caller's, with this binding on a connection of its own; null when
@@ -121,7 +124,6 @@ class TAVStubInfo {
  private:
   void take_binding_of(const TAVStubInfo& other);
   void learn_from_key();
-  void ensure_interceptor();
   void connect_now();
 
   void rebind(idl::Attempts& attempts);
