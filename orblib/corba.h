@@ -79,7 +79,7 @@
 #include "orblib/tav/src/iop/liop.h"
 #include "orblib/tav/src/iop/object_id.h"
 #include "orblib/tav/src/iop/util.h"
-#include "orblib/tav/src/locator/location.h"
 #include "orblib/tav/src/loader/load_library.h"
+#include "orblib/tav/src/locator/location.h"
 #include "orblib/tav/src/stub/stub_info.h"
 #include "orblib/tav/src/transport/tcp_connection.h"

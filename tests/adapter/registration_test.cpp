@@ -169,7 +169,8 @@ TEST_F(Registration, AnotherProcessesShortOrTransientKeyIsNotOurServant) {
   const auto transient = ready(nullptr);
   const auto persistent = ready("a");
   wire::Reference by_short_key = reference_of(transient);
-  by_short_key.key = wire::short_key(kOrder, 0);
+  const CORBA_OctetSequence_var key = transient->_skel()->key_id()->convert();
+  by_short_key.key.assign(key->begin(), key->end());
   const auto is_local = [](const wire::Reference& reference) {
     return CORBA_Object_var(orb().string_to_object(wire::to_ior_string(reference).c_str()))
         ->_is_local();

@@ -57,9 +57,10 @@ TEST_P(ForeignClient, IsForwardedToTheShortKeyWhichIsHere) {
   const wire::Reference there = forward.body.reference();
   EXPECT_EQ(there.type_id, kRepositoryId);
   EXPECT_EQ(there.port, server.where.port);
-  EXPECT_EQ(there.key, hex("01 'KWF' 03000000 00000000"));
+  // Servant 0 is the library loader.
+  EXPECT_EQ(there.key, hex("01 'KWF' 03000000 01000000"));
 
-  EXPECT_EQ(answer(wire::locate_request(order, 2, wire::short_key(order, 0))),
+  EXPECT_EQ(answer(wire::locate_request(order, 2, wire::short_key(order, 1))),
             to_hex(hex("'GIOP' 01 00 01 04 08000000 02000000 01000000")));
   EXPECT_EQ(answer(wire::locate_request(order, 3, wire::short_key(order, 99))),
             to_hex(hex("'GIOP' 01 00 01 04 08000000 03000000 00000000")));

@@ -55,7 +55,8 @@ TEST_F(ServerEvents, EventsAndServantsKnowThePeer) {
   };
   const auto key = wire::persistent_key(kOrder, kRepositoryId, "a");
   ask(*peer, wire::request(kOrder, 1, key, "add", true, test::bytes_of("ann")).u32(1));
-  EXPECT_THAT(tracer->take(), ElementsAre("a bind by ann", "a begin add by ann", "a end add by ann"));
+  EXPECT_THAT(tracer->take(),
+              ElementsAre("a bind by ann", "a begin add by ann", "a end add by ann"));
   ASSERT_TRUE(asked);
   for (const ConnectionInfo* info : {asked.get(), &tracer->connection}) {
     EXPECT_STREQ(info->hostname, "127.0.0.1");

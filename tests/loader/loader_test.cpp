@@ -69,7 +69,7 @@ TEST_F(Loader, AFailedLoadIsReportedAndStartUpGoesOn) {
                                    "]: EXCEPTION TAVLibraryLoader::LoadError {\n"
                                    "\tsys_error_string:\n" +
                                    name + ": "));
-    EXPECT_THAT(errors, testing::EndsWith(std::string("\n\tsys_error_no:\n0\n}\n\n") + kStarted));
+    EXPECT_THAT(errors, testing::EndsWith(std::string("\n\tsys_error_no:\n0 \n}\n\n") + kStarted));
   }
 }
 
@@ -107,7 +107,7 @@ TEST_F(Loader, AClientLoadsOnlyWhatIsPermittedAndUnloadsNothing) {
 
 TEST_F(Loader, AClientHearsOfAMissingLibraryAndTheBareNameIsNotTried) {
   install("dbgi", "dbgi");
-  FarServer server;
+  FarServer server({"-ORBnullstring", "1"});
   const TAVLibraryLoader_var loader = loader_of(server);
   EXPECT_THROW(loader->load_library("dbgi"), TAVLibraryLoader::LoadError);
 
@@ -121,7 +121,7 @@ TEST_F(Loader, AClientHearsOfAMissingLibraryAndTheBareNameIsNotTried) {
   EXPECT_THAT(reply.body.string(), HasSubstr("libdbgi.so"));
   EXPECT_EQ(reply.body.u32(), 0u);
 
-  // A string of length 0 is a null one.
+  // This server reads a string of length 0 as a null one.
   EXPECT_EQ(system_exception_in(peer.call(wire::Writer(load).u32(0))), "NO_PERMISSION");
   EXPECT_EQ(server.process.errors(), "");
   server.expect_clean_end();

@@ -129,6 +129,7 @@ void TAVLoadLibrary::_closeLibrary(void* handle) {
 }
 
 char* TAVLoadLibrary::_wrap_libname(char* buffer, const char* name) {
-  const std::string file = std::strchr(name, '/') ? name : _prefix() + std::string(name) + _suffix();
+  const std::string file =
+      std::strchr(name, '/') ? name : _prefix() + std::string(name) + _suffix();
   return std::strcpy(buffer, file.c_str());
 }
