@@ -20,7 +20,8 @@ class BindChain : public testing::Test {
   BindRecorder* b = join("b");
   BindRecorder* c = join("c");
   Probe proxy;
-  IOP::IOR ior;
+  /// With a foreign key, so that the locator at the head of the chain has nothing to say.
+  IOP::IOR ior = *IOP::IOR_var(TAVUtil::make_iiop_ior(octets("key"), "", "127.0.0.1", 1));
   TAVClosure closure;
 };
 

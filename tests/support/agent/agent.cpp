@@ -22,6 +22,11 @@ Command command_line(const std::string& host, const std::vector<std::string>& pe
   return words;
 }
 
+std::vector<std::string> words_of(const std::string& line) {
+  std::istringstream words(line);
+  return {std::istream_iterator<std::string>(words), {}};
+}
+
 }  // namespace
 
 std::uint16_t agent_port() {
@@ -47,9 +52,10 @@ void Agent::add(const std::string& name, int service_type, const std::string& ho
       " " + reference);
 }
 
-std::vector<std::string> Agent::providers() {
-  std::istringstream words(ask("providers"));
-  return {std::istream_iterator<std::string>(words), {}};
+std::vector<std::string> Agent::providers() { return words_of(ask("providers")); }
+
+std::vector<std::string> Agent::history(const std::string& event) {
+  return words_of(ask("history " + event));
 }
 
 int Agent::heard(const std::string& event) { return std::stoi(ask("heard " + event)); }

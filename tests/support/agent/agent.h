@@ -35,6 +35,8 @@ class Agent {
   /// client's "ack", "still-here" or "closed", and "find", "list", "register", "unregister",
   /// "watch", "unwatch" or "suspect", each of these alone or followed by a blank and a name.
   int heard(const std::string& event);
+  /// The names heard with an event, each once, in the order in which they first came.
+  std::vector<std::string> history(const std::string& event);
   /// Waits until it has been heard that often; false when patience runs out.
   bool hears(const std::string& event, int times = 1);
 

@@ -5,6 +5,7 @@
 //   remove NAME TYPE HOST PORT [REFERENCE]   let it go
 //   providers                                the name of each provider held
 //   heard EVENT                              how often that was heard (see agent.h)
+//   history EVENT                            the names heard with it, each once, oldest first
 //   drop N                                   ignore the next N datagrams; 0 ends it
 //   repeat N                                 send the next N datagrams twice
 //   garble N                                 send rubbish in place of the next N datagrams
@@ -47,6 +48,7 @@ std::string Server::obey(const std::string& line) {
   if (std::string event; command == "heard" && std::getline(words >> std::ws, event)) {
     return std::to_string(_heard[event]);
   }
+  if (std::string event; command == "history" && words >> event) return _history[event];
   if (command == "add") {
     if (const Provider provider = read_provider(words); words) add(provider, Registry::kNoOwner);
   } else if (command == "remove") {

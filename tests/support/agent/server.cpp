@@ -56,7 +56,9 @@ int Server::inputReady(int fd) {
 
 void Server::note(const std::string& event, const DSName* name) {
   ++_heard[event];
-  if (name) ++_heard[event + " " + name->text()];
+  if (name && ++_heard[event + " " + name->text()] == 1) {
+    _history[event].append(name->text()).append(" ");
+  }
 }
 
 void Server::send(const Endpoint& to, const KSTransObject& message) {

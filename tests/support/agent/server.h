@@ -89,6 +89,7 @@ class Server : public dpIOHandler {
   /// By the number of the question to the peers.
   std::map<unsigned int, Search> _searches;
   std::map<std::string, int> _heard;
+  std::map<std::string, std::string> _history;
 
   /// How many more datagrams it mistreats in each way.
   int _to_drop = 0;
