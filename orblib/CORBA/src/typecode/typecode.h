@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <iosfwd>
 #include <memory>
@@ -72,6 +73,10 @@ class CORBA_TypeCode {
   /// A placeholder for a sequence of the structure or union `offset` levels around it. Building
   /// that type completes the sequence; a constant does so no earlier than the first ORB_init.
   CORBA_TypeCode(CORBA::ULong bound, CORBA::ULong offset, CORBA::Boolean constant);
+  template <std::same_as<unsigned long> Wide>
+  CORBA_TypeCode(Wide bound, Wide offset, CORBA::Boolean constant)
+      : CORBA_TypeCode(static_cast<CORBA::ULong>(bound), static_cast<CORBA::ULong>(offset),
+                       constant) {}
   /// A fixed-point number.
   CORBA_TypeCode(CORBA::UShort digits, CORBA::Short scale, CORBA::Boolean constant);
   /// As `operator>>`; the second form reads what follows the kind.
