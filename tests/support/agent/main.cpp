@@ -16,7 +16,7 @@ namespace test_agent {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: test_agent [--host ADDRESS] [--port PORT] [--peer ADDRESS]... [--everywhere]";
+    "usage: test_agent [--host ADDRESS] [--port PORT] [--peer ADDRESS]... [--hear ADDRESS]";
 
 Options read_options(int argc, char** argv) {
   Options options;
@@ -25,8 +25,8 @@ Options read_options(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view word = argv[i];
     const bool has_value = i + 1 < argc;
-    if (word == "--everywhere") {
-      options.everywhere = true;
+    if (word == "--hear" && has_value) {
+      options.also_at = argv[++i];
     } else if (word == "--host" && has_value) {
       options.host = argv[++i];
     } else if (word == "--port" && has_value) {

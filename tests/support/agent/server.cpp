@@ -37,19 +37,21 @@ Server::Server(const Options& options) : _address(options.port, options.host.c_s
     _peers.emplace(DSAddr(0, peer.c_str()).address(), options.port);
   }
   const std::string quad = _address.ntoa();
-  if (_datagrams.bind(options.port, options.everywhere ? nullptr : quad.c_str()) != 0 ||
-      _listings.listen(0, quad.c_str()) != 0) {
+  if (_datagrams.bind(options.port, quad.c_str()) != 0 ||
+      _listings.listen(0, quad.c_str()) != 0 ||
+(!options.also_at.empty() && _broadcasts.bind(options.port, options.also_at.c_str()) != 0)) {
     throw std::runtime_error("cannot listen at " + quad + ":" + std::to_string(options.port));
   }
-  dpDispatcher::instance()->link(_datagrams.fd(), dpDispatcher::ReadMask, this);
-  dpDispatcher::instance()->link(_listings.fd(), dpDispatcher::ReadMask, this);
+  for (const int fd : {_datagrams.fd(), _broadcasts.fd(), _listings.fd()}) {
+    if (fd >= 0) dpDispatcher::instance()->link(fd, dpDispatcher::ReadMask, this);
+  }
 }
 
 int Server::inputReady(int fd) {
-  if (fd == _datagrams.fd()) {
-    serve_datagram();
-  } else {
+  if (fd == _listings.fd()) {
     serve_listing();
+  } else {
+    serve_datagram(fd == _datagrams.fd() ? _datagrams : _broadcasts);
   }
   return 0;
 }
@@ -72,9 +74,9 @@ void Server::send(const Endpoint& to, const KSTransObject& message) {
   if (spend(_to_repeat)) _datagrams.send(&peer, message);
 }
 
-void Server::serve_datagram() {
+void Server::serve_datagram(KSudpstream& socket) {
   sockaddr_in sender{};
-  const auto message = base::received<DSResource>(_datagrams.receive(&sender));
+  const auto message = base::received<DSResource>(socket.receive(&sender));
   if (spend(_to_drop)) return;
 
   const Endpoint from{sender.sin_addr.s_addr, ntohs(sender.sin_port)};

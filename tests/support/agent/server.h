@@ -19,8 +19,8 @@ struct Options {
   std::string host = "127.0.0.1";
   int port = 0;
   std::vector<std::string> peers;
-  /// Whether it listens on every address, as it must in order to hear broadcasts.
-  bool everywhere = false;
+  /// A further address to listen at, such as a broadcast address; empty for none.
+  std::string also_at;
 };
 
 /// A location agent, served by the process dispatcher. Look-ups and triggers reach across its
@@ -56,7 +56,7 @@ class Server : public dpIOHandler {
   void reply(const Endpoint& to, const DSRequest& request, DSReply::StatusCode status,
              DSResource* payload = nullptr);
 
-  void serve_datagram();
+  void serve_datagram(KSudpstream& socket);
   void serve_listing();
   void on_agent_message(const Endpoint& from, const DSAMessage& message);
   void on_reply(const DSReply& reply);
@@ -81,6 +81,7 @@ class Server : public dpIOHandler {
   DSAddr _address;
   std::set<Endpoint> _peers;
   KSudpstream _datagrams;
+  KSudpstream _broadcasts;
   KStcpstream _listings;
 
   Registry _registry;

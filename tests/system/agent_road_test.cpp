@@ -1,0 +1,123 @@
+// The tool's options, and the reports that it makes from the agents' own records. Providers here
+// carry no object reference, so the location service knows nothing of them and "-b" shows them.
+#include "orblib/CORBA/src/basic/repository_id.h"
+#include "orblib/base/src/net/address.h"
+#include "tests/system/tool.h"
+
+namespace test {
+namespace {
+
+using testing::AnyOf;
+
+const std::string kNoOads = "\ndomscan: There are no OADs running on in your domain.\n";
+const std::string kNoneActivable =
+    "\ndomscan: There are no Object Implementations registered with OADs.\n";
+const std::string kNoneManual =
+    "\ndomscan: There are no manually started Object Implementations.\n";
+const std::string kActivable =
+    "\ndomscan: Following are the list of Implementations registered with OADs.\n";
+const std::string kManual =
+    "\ndomscan: Following are the list of Implementations started manually.\n";
+
+const std::string kUsage = R"(Usage: domscan [-options]
+
+where options include:
+    -?  Prints usage information
+    -b  Use the Corvane 2.0 backward-compatible domscan mechanism
+        Note: 3.0 Activable objects are listed as "manually started" when set
+    -d  Print hostnames as dotted quad addresses
+    -r  <repository ID>)"
+                           "  "
+                           R"(
+        Lists all implementations of the given repository ID
+        Note: You can use regular expressions in repository IDs
+        Example: -r "^.*" will list all interfaces.
+    -a  Lists all agents in your domain
+    -o  Lists all Object Activation Daemons in your domain
+
+Without any options set, all agents, OADs and implementations are listed.
+
+)";
+
+TEST(Options, ThatCallForHelpPrintTheUsageAndListNothing) {
+  for (const Command& words : {Command{"-h"}, {"-?"}, {"-a", "-h"}, {"-x"}, {"-r"}}) {
+    const Outcome outcome = domscan(words);
+    EXPECT_EQ(outcome.out, kUsage) << words.back();
+    EXPECT_EQ(outcome.status, 0);
+  }
+}
+
+TEST(Options, ChooseTheReportsButNotTheirOrder) {
+  Agent agent;
+  const std::string agents = one_agent("127.0.0.1");
+  const std::pair<Command, std::string> cases[] = {
+      {{"-d"}, agents + kNoOads + kNoneActivable + kNoneManual},
+      {{"-a"}, one_agent(DSAddr(0, "127.0.0.1").hostName())},
+      {{"-oda"}, agents + kNoOads},
+      {{"-r", "\\("}, kNoneActivable + kNoneManual},
+      {{"-o", "-ORBagentaddr", "127.0.0.1", "word", "-a"}, kNoOads},
+  };
+  for (const auto& [words, expected] : cases) EXPECT_EQ(report(words), expected) << words[0];
+  EXPECT_TRUE(agent.hears("close", std::size(cases)));
+}
+
+TEST(Options, ThePauseLastsUntilACharacterComes) {
+  const Agent agent;
+  Process tool({built("bin/domscan"), "-a", "-C"});
+  tool.read_until("HOST");
+  EXPECT_EQ(tool.read_line(), "");
+  EXPECT_EQ(tool.read_line(), ">>> Press RETURN to continue <<<");
+  EXPECT_TRUE(tool.running());
+  tool.write("\n");
+  EXPECT_TRUE(eventually([&] { return !tool.running(); }));
+  EXPECT_EQ(tool.wait().status, 0);
+}
+
+TEST(AgentRoad, ReportsADomainOfThreeAgents) {
+  Agent near("127.0.0.1", {"127.0.0.2", "127.0.0.3"}), second("127.0.0.2"), third("127.0.0.3");
+  near.add("127.0.0.5_IDL:Bank/Account:1.0_Checking", 5);
+  second.add("127.0.0.6_IDL:A_B:1.0_inst");
+  third.add("127.0.0.6_*_Loans");
+  third.add("127.0.0.7_IDL:Nameless:1.0");
+  for (const char* unlisted : {"IDL:Bank/Account:1.0", "IDL:Bank:1.0_x", "127.0.0.6",
+                               "0000000127.0.0.60_IDL:Long:1.0", "127.0.0.6_Activation::OAD"}) {
+    second.add(unlisted);
+  }
+  third.add("127.0.0.6_IDL:OtherKind:1.0", 2);
+
+  // The order of the other agents follows their hashes, and so the port.
+  const std::string connected =
+      "\ndomscan: Found 3 agents at port " + std::to_string(agent_port()) + "\n\tHOST: 127.0.0.1\n";
+  EXPECT_THAT(report({"-a", "-d"}), AnyOf(connected + "\tHOST: 127.0.0.2\n\tHOST: 127.0.0.3\n",
+  connected + "\tHOST: 127.0.0.3\n\tHOST: 127.0.0.2\n"));
+  EXPECT_EQ(report({"-d", "-b", "-r", "^.*"}), kActivable +
+                "\tHOST: 127.0.0.5\n"
+                "\n\t\tREPOSITORY ID: IDL:Bank/Account:1.0\n\t\t\tOBJECT NAME: Checking\n" +
+                kManual +
+                "\tHOST: 127.0.0.6\n"
+                "\n\t\tSERVICE ACTIVATORS: \n\t\t\tSERVICE NAME: Loans\n"
+                "\n\t\tREPOSITORY ID: IDL:A\n\t\t\tOBJECT NAME: B:1.0_inst\n"
+                "\tHOST: 127.0.0.7\n"
+                "\n\t\tREPOSITORY ID: IDL:Nameless:1.0\n");
+}
+
+TEST(AgentRoad, ThePatternIsABasicExpressionFoundAnywhere) {
+  Agent agent;
+  agent.add("127.0.0.5_IDL:Bank/Account:1.0_Checking");
+  const std::string shown = kManual +
+                            "\tHOST: 127.0.0.5\n\n\t\tREPOSITORY ID: IDL:Bank/Account:1.0\n"
+                            "\t\t\tOBJECT NAME: Checking\n";
+  for (const char* pattern : {"Account", "^IDL:.*0$", "Ac\\{2\\}", ""}) {
+    EXPECT_EQ(report({"-dbr", "overruled", "-r", pattern}), kNoneActivable + shown) << pattern;
+  }
+  for (const char* pattern : {"^Account", "Ac+", "Checking"}) {
+    EXPECT_EQ(report({"-dbr", pattern}), kNoneActivable) << pattern;
+  }
+
+  const Outcome invalid = domscan({"-br", "[a"});
+  EXPECT_EQ(invalid.out, kNoneActivable + "domscan: Invalid regular expression: \n[a\n");
+  EXPECT_EQ(invalid.status, 1);
+}
+
+}  // namespace
+}  // namespace test
