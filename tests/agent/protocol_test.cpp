@@ -78,11 +78,10 @@ TEST_F(Protocol, LogsInWhereTheAnswerPointsAndTakesLeave) {
   auto agent = std::async(std::launch::async, [&] { return admit(); });
   EXPECT_EQ(user().agent_address(), DSAddr(agent_port(), "127.0.0.2"));
   const Bytes login = agent.get();
-  EXPECT_EQ(login,
-            frame(request(number_of(login), 0,
-                          kLogin + text(*base::own_host_name()) + text("") + text("") +
-                              text(BaseUtil::user_name()) + word(getpid()) + word(1) +
-                              word(user().port()))));
+  EXPECT_EQ(login, frame(request(number_of(login), 0,
+                                 kLogin + text(*base::own_host_name()) + text("") + text("") +
+                                     text(BaseUtil::user_name()) + word(getpid()) + word(1) +
+                                     word(user().port()))));
 
   CORBA_ORB::shutdown();
   EXPECT_EQ(expect_request(10), number_of(login) + 1);
@@ -128,7 +127,8 @@ TEST_F(Protocol, EachOperationSendsItsRequest) {
   EXPECT_EQ(user().trigger(name("a"), watcher), 0);
   EXPECT_EQ(user().removeTrigger(name("a"), watcher), 0);
   EXPECT_EQ(user().removeTrigger(name("a"), watcher), -992);
-  EXPECT_EQ(base::Ref(user().allAgentAddresses(status))->occurrencesOf(DSAddr(70, "127.0.0.7")), 1U);
+  EXPECT_EQ(base::Ref(user().allAgentAddresses(status))->occurrencesOf(DSAddr(70, "127.0.0.7")),
+            1U);
   EXPECT_EQ(user().allAgentAddresses(status), nullptr);
   EXPECT_EQ(status, -999);
   EXPECT_EQ(user().getProvider(name("a"), status), nullptr);

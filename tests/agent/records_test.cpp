@@ -26,9 +26,9 @@ std::string printed(const KSTransObject& object) {
 }
 
 TEST(Records, ReadAndWriteTheirWireForms) {
-  const Bytes provider_bytes = kProvider +
-                               hex("00000001 00000004 'a' 000000 00000001 00000005") + kName +
-                               hex("00000004 00000008 'IOR:' 00000000 00000001 00000002") + kNull +
+  const Bytes provider_bytes = kProvider + hex("00000001 00000004 'a' 000000 00000001 00000005") +
+                               kName + hex("00000004 00000008 'IOR:' 00000000 00000001 00000002") +
+                               kNull +
                                hex("7f000001 00000050  7f000002 00000051  7f000003 00000052"
                                    "00000007 00000008");
   const auto provider = read_as<DSProvider>(provider_bytes);

@@ -26,8 +26,9 @@ TEST(Verify, AnswersEveryRequestAndNothingElse) {
   EXPECT_EQ(base::Ref(server.addr())->port(), server.port());
   UdpSocket peer;
   const Bytes cookie = hex("00000004 01020304");
-  for (const Bytes& message : {reply(1, 4, 1), agent_message(2, 6),
-                               kRequest + kVersion + word(1) + word(3) + cookie + word(11) + kNull}) {
+  for (const Bytes& message :
+       {reply(1, 4, 1), agent_message(2, 6),
+        kRequest + kVersion + word(1) + word(3) + cookie + word(11) + kNull}) {
     peer.send(frame(message), {.port = static_cast<std::uint16_t>(server.port())});
   }
   ASSERT_TRUE(dispatch_until([&] { return readable(peer.fd(), Duration(0)); }));

@@ -8,6 +8,7 @@ namespace test {
 namespace {
 
 using testing::AnyOf;
+using testing::StartsWith;
 
 const std::string kNoOads = "\ndomscan: There are no OADs running on in your domain.\n";
 const std::string kNoneActivable =
@@ -89,16 +90,40 @@ TEST(AgentRoad, ReportsADomainOfThreeAgents) {
   const std::string connected =
       "\ndomscan: Found 3 agents at port " + std::to_string(agent_port()) + "\n\tHOST: 127.0.0.1\n";
   EXPECT_THAT(report({"-a", "-d"}), AnyOf(connected + "\tHOST: 127.0.0.2\n\tHOST: 127.0.0.3\n",
-  connected + "\tHOST: 127.0.0.3\n\tHOST: 127.0.0.2\n"));
-  EXPECT_EQ(report({"-d", "-b", "-r", "^.*"}), kActivable +
+                                          connected + "\tHOST: 127.0.0.3\n\tHOST: 127.0.0.2\n"));
+  EXPECT_EQ(report({"-d", "-b", "-r", "^.*"}),
+            kActivable +
                 "\tHOST: 127.0.0.5\n"
                 "\n\t\tREPOSITORY ID: IDL:Bank/Account:1.0\n\t\t\tOBJECT NAME: Checking\n" +
                 kManual +
                 "\tHOST: 127.0.0.6\n"
-                "\n\t\tSERVICE ACTIVATORS: \n\t\t\tSERVICE NAME: Loans\n"
                 "\n\t\tREPOSITORY ID: IDL:A\n\t\t\tOBJECT NAME: B:1.0_inst\n"
+                "\n\t\tSERVICE ACTIVATORS: \n\t\t\tSERVICE NAME: Loans\n"
                 "\tHOST: 127.0.0.7\n"
                 "\n\t\tREPOSITORY ID: IDL:Nameless:1.0\n");
+}
+
+TEST(AgentRoad, TakesOverWhenTheLocationServiceFails) {
+  Agent agent;
+  agent.add("Activation::OAD", 4, "127.0.0.5");
+  agent.add(TAV_REPOSITORY_ID("Activation/OAD"), 4, "127.0.0.5");
+  agent.add("127.0.0.5_IDL:Nameless:1.0");
+  // Before it lists implementations the service looks for daemons, and bears a refusal there.
+  const std::tuple<int, Command, std::string> cases[] = {
+      {1,
+       {"-do"},
+       "\ndomscan: Found 2 OADs in your domain\n\tHOST: 127.0.0.5\n\tHOST: 127.0.0.5\n"},
+      {2,
+       {"-dr", "Name"},
+       kNoneActivable + kManual + "\tHOST: 127.0.0.5\n\n\t\tREPOSITORY ID: IDL:Nameless:1.0\n"},
+  };
+  for (const auto& [refusals, words, expected] : cases) {
+    agent.ask("refuse-agents " + std::to_string(refusals));
+    const Outcome outcome = domscan(words);
+    EXPECT_EQ(outcome.out, expected);
+    EXPECT_THAT(outcome.err, StartsWith("CORBA Exception during execution of domscan: "));
+    EXPECT_EQ(outcome.status, 0);
+  }
 }
 
 TEST(AgentRoad, ThePatternIsABasicExpressionFoundAnywhere) {

@@ -45,9 +45,9 @@ TEST(Discovery, AsksTheListedHostsInTurn) {
     for (int attempt = 0; attempt < 5; ++attempt) EXPECT_TRUE(silent.receive(Duration(0)));
   }
   EXPECT_FALSE(commented.receive(Duration(0)));
-  EXPECT_EQ(agents({"BEACON_ADDR=127.0.0.2", "BEACON_ADDR_FILE=" + file + "-missing"}),
-            "DSUser::Unable to open agentaddr file - " + file + "-missing\n" +
-                one_agent("127.0.0.2"));
+  EXPECT_EQ(
+      agents({"BEACON_ADDR=127.0.0.2", "BEACON_ADDR_FILE=" + file + "-missing"}),
+      "DSUser::Unable to open agentaddr file - " + file + "-missing\n" + one_agent("127.0.0.2"));
 }
 
 TEST(Discovery, BroadcastsLastAndSaysSoOnlyAfterAList) {
@@ -58,7 +58,6 @@ TEST(Discovery, BroadcastsLastAndSaysSoOnlyAfterAList) {
                            "link set live up\n");
   if (made.status != 0) GTEST_SKIP() << "cannot add an interface: " << made.err;
 
-  // Bound to the broadcast address, it hears nothing but broadcasts.
   const Agent agent("10.1.0.1", {}, {"--hear", "10.1.0.255"});
   EXPECT_EQ(agents({"BEACON_LOCAL_FILE"}), one_agent("10.1.0.1"));
   EXPECT_THAT(agents(in_haste({"BEACON_LOCAL_FILE", "BEACON_ADDR=127.0.0.9"})),

@@ -9,6 +9,7 @@
 //   drop N                                   ignore the next N datagrams; 0 ends it
 //   repeat N                                 send the next N datagrams twice
 //   garble N                                 send rubbish in place of the next N datagrams
+//   refuse-agents N                          refuse the next N requests for the other agents
 //   login-status N                           answer logins with that status
 //   stop-listings                            refuse connections to the client handler
 //   forget                                   no longer know any client
@@ -59,6 +60,8 @@ std::string Server::obey(const std::string& line) {
     words >> _to_repeat;
   } else if (command == "garble") {
     words >> _to_garble;
+  } else if (command == "refuse-agents") {
+    words >> _to_refuse;
   } else if (int status = 0; command == "login-status" && words >> status) {
     _login_status = static_cast<DSReply::StatusCode>(status);
   } else if (command == "stop-listings" && _listings.is_open()) {

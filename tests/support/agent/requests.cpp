@@ -28,7 +28,7 @@ void Server::on_request(const Endpoint& from, DSRequest& request) {
     note("agents");
     const auto others = base::make_ref<DSSet>();
     for (const auto& [address, port] : _peers) others->add(*base::make_ref<DSAddr>(port, address));
-    reply(from, request, DSReply::ST_OK, others.get());
+    reply(from, request, spend(_to_refuse) ? kRefused : DSReply::ST_OK, others.get());
   }
 }
 

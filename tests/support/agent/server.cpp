@@ -16,9 +16,6 @@ namespace {
 constexpr std::string_view kGarbage = "not a frame";
 constexpr int kProbeMilliseconds = 100;
 
-/// Counts one use of a fault, if any is left.
-bool spend(int& budget) { return budget > 0 && budget-- > 0; }
-
 /// On this machine a closed port refuses at once, if the system knows whom the socket talks to.
 bool port_is_closed(const DSAddr& address) {
   const sockaddr_in peer = address.socket_address();
@@ -37,9 +34,8 @@ Server::Server(const Options& options) : _address(options.port, options.host.c_s
     _peers.emplace(DSAddr(0, peer.c_str()).address(), options.port);
   }
   const std::string quad = _address.ntoa();
-  if (_datagrams.bind(options.port, quad.c_str()) != 0 ||
-      _listings.listen(0, quad.c_str()) != 0 ||
-(!options.also_at.empty() && _broadcasts.bind(options.port, options.also_at.c_str()) != 0)) {
+  if (_datagrams.bind(options.port, quad.c_str()) != 0 || _listings.listen(0, quad.c_str()) != 0 ||
+      (!options.also_at.empty() && _broadcasts.bind(options.port, options.also_at.c_str()) != 0)) {
     throw std::runtime_error("cannot listen at " + quad + ":" + std::to_string(options.port));
   }
   for (const int fd : {_datagrams.fd(), _broadcasts.fd(), _listings.fd()}) {

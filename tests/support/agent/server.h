@@ -51,6 +51,9 @@ class Server : public dpIOHandler {
     std::size_t silent_peers;
   };
 
+  /// Counts one use of a fault, if any is left.
+  static bool spend(int& budget) { return budget > 0 && budget-- > 0; }
+
   void note(const std::string& event, const DSName* name = nullptr);
   void send(const Endpoint& to, const KSTransObject& message);
   void reply(const Endpoint& to, const DSRequest& request, DSReply::StatusCode status,
@@ -96,6 +99,8 @@ class Server : public dpIOHandler {
   int _to_drop = 0;
   int _to_repeat = 0;
   int _to_garble = 0;
+  /// How many more requests for the other agents it refuses.
+  int _to_refuse = 0;
   DSReply::StatusCode _login_status = DSReply::ST_OK;
 };
 
