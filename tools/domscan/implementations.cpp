@@ -39,7 +39,7 @@ bool all_30_implementations(DSDictionary& activable, DSDictionary& manual) try {
 
 /// Takes the text before the first separator out of `rest`, and the separator with it.
 std::string take_field(std::string_view& rest) {
-  const std::string field(rest.substr(0, rest.find(kSeparator)));
+  std::string field(rest.substr(0, rest.find(kSeparator)));
   rest.remove_prefix(std::min(field.size() + 1, rest.size()));
   return field;
 }

@@ -77,7 +77,7 @@ base::Ref<DSSet> AgentImpl::_setOfOADaddrs() {
 
   // Notifications may read the set while it grows. A listing nested in one of the checks may put
   // another in its place, so it is filled through a reference of its own.
-  const auto addresses = base::make_ref<DSSet>();
+  auto addresses = base::make_ref<DSSet>();
   _oadAddrs = addresses;
   for (const base::Ref<DSSet>& daemons : under_each_name) {
     for (const DSProvider* daemon : elements_of<DSProvider>(*daemons)) {

@@ -25,7 +25,7 @@ template <class T>
 struct Ownership {
   /// Whether two owners may hold the same pointer.
   static constexpr bool is_counted() {
-    static_assert(sizeof(T) > 0);
+    static_assert(alignof(T) > 0, "T must be complete by now");
     return requires(T * value) { T::_duplicate(value); }
     || requires(T * value) { T::_release(value); };
   }

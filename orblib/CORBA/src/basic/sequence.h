@@ -43,6 +43,7 @@ class Sequence {
       : _buffer(buffer), _length(length), _maximum(maximum), _owned(release) {}
 
   Sequence(const Sequence& other) : Sequence(other._maximum) { copy_elements(other); }
+  // NOLINTNEXTLINE(performance-noexcept-move-constructor): a borrowed buffer is copied.
   Sequence(Sequence&& other) { *this = std::move(other); }
 
   ~Sequence() {
@@ -66,7 +67,7 @@ class Sequence {
   }
 
   /// As a copy, but takes over an owned buffer instead of making a new one.
-  Sequence& operator=(Sequence&& other) {
+  Sequence& operator=(Sequence&& other) {  // NOLINT(performance-noexcept-move-constructor)
     if (this == &other || !other._owned || has_room_for(other)) return *this = other;
     Sequence taken;
     taken.swap(other);

@@ -91,7 +91,7 @@ class StandardWriter {
  private:
   // A peer's type may name a few parts very many times, or have many that look alike. Beyond this
   // allowance a repeated part is always referred back to, and look-alikes are not compared.
-  static constexpr std::size_t kFreeAllowance = 64 * 1024;
+  static constexpr std::size_t kFreeAllowance = std::size_t{64} << 10;
   static constexpr std::size_t kAllowancePerByte = 64;
 
   struct Written {

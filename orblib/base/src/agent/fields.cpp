@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 
+#include <bit>
+
 #include <cstdint>
 #include <cstring>
 
@@ -23,7 +25,7 @@ std::string make_message_data(void* cookie, int length) {
 void* cookie_of(const std::string& data) {
   std::uint32_t word = 0;
   data.copy(reinterpret_cast<char*>(&word), sizeof word);
-  return reinterpret_cast<void*>(std::uintptr_t{ntohl(word)});
+  return std::bit_cast<void*>(std::uintptr_t{ntohl(word)});
 }
 
 std::string read_message_data(KSistream& in) { return in.read_bytes(read_word<unsigned int>(in)); }

@@ -43,8 +43,8 @@ class ProbeTable {
   /// The slot at which the probe for `hash` begins.
   Index home(std::uint32_t hash) const {
     // Shifting in 64 bits keeps the shift by 32 of a one-slot table defined.
-    const std::uint64_t product = hash * kGoldenRatio;
-    return static_cast<Index>(product >> (32 - std::countr_zero(capacity())));
+    const std::uint32_t product = hash * kGoldenRatio;
+    return static_cast<Index>(std::uint64_t{product} >> (32 - std::countr_zero(capacity())));
   }
 
   /// The first slot on the probe path of `hash` that `matches` or is empty.
