@@ -5,6 +5,7 @@
 
 #include "orblib/CORBA/src/basic/implementation_def.h"
 #include "orblib/CORBA/src/idl/invoke.h"
+#include "orblib/CORBA/src/object/get_interface.h"
 #include "orblib/CORBA/src/object/object.h"
 #include "orblib/tav/src/adapter/giop_server.h"
 #include "orblib/tav/src/adapter/skel_info.h"
@@ -153,6 +154,7 @@ constexpr CORBA_MethodDescription kMethods[] = {
     {"_is_a", method<__is_a>},
     {"_hash", method<__hash>},
     {"_non_existent", method<__non_existent>},
+    {"_interface", method<idl::__get_interface>},
     {"__bind", method<__bind>},
     {"__unbind", method<__unbind>},
     {"_resolve_reference", method<__resolve_reference>},

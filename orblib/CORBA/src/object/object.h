@@ -12,6 +12,7 @@
 class CORBA_BOA;
 class CORBA_Environment;
 class CORBA_ImplementationDef;
+class CORBA_InterfaceDef;
 class CORBA_MarshalOutBuffer;
 class CORBA_ORB;
 class TAVistream;
@@ -89,6 +90,10 @@ class CORBA_Object {
   CORBA::Boolean _is_a(const char* logical_type_id);
   /// True also when the object cannot be reached.
   CORBA::Boolean _non_existent();
+  /// The definition of the object's interface, for the caller to release. Nil when the repository
+  /// has none, and when a proxy's request fails. A servant asks the initial reference
+  /// "InterfaceRepository", and raises CORBA_INTF_REPOS when that is no repository.
+  CORBA_InterfaceDef* _get_interface();
   /// An initial reference of the object's own ORB, for the caller to release. Raises
   /// CORBA_ORB_InvalidName for a name that it does not serve.
   CORBA_Object* _resolve_reference(const char* name);

@@ -2,13 +2,6 @@
 
 #include "orblib/CORBA/src/idl/invoke.h"
 
-namespace {
-
-constexpr char kIRObjectId[] = "IDL:omg.org/CORBA/IRObject:1.0";
-constexpr char kIDLTypeId[] = "IDL:omg.org/CORBA/IDLType:1.0";
-
-}  // namespace
-
 TAV_DEFINE_TYPECODE(CORBA, DefinitionKind,
                     idl::enum_type("IDL:omg.org/CORBA/DefinitionKind:1.0", "CORBA::DefinitionKind",
                                    {"dk_none",      "dk_all",        "dk_Attribute", "dk_Constant",
@@ -17,8 +10,7 @@ TAV_DEFINE_TYPECODE(CORBA, DefinitionKind,
                                     "dk_Enum",      "dk_Primitive",  "dk_String",    "dk_Sequence",
                                     "dk_Array",     "dk_Repository", "dk_Wstring",   "dk_Fixed"}));
 
-const CORBA_TypeInfo CORBA_IRObject::_class_info = _describe("CORBA::IRObject", kIRObjectId);
-TAV_DEFINE_TYPECODE(CORBA, IRObject, idl::interface_type(kIRObjectId, "CORBA_IRObject"));
+TAV_DEFINE_CORBA_INTERFACE(IRObject, "IDL:omg.org/CORBA/IRObject:1.0");
 
 CORBA::DefinitionKind CORBA_IRObject::def_kind() {
   return idl::invoke<CORBA::DefinitionKind>(*this, "_get_def_kind");
@@ -30,7 +22,6 @@ char* CORBA_IRObject::comment() { return idl::invoke<char*>(*this, "_get_comment
 
 void CORBA_IRObject::comment(const char* text) { idl::invoke(*this, "_set_comment", text); }
 
-const CORBA_TypeInfo CORBA_IDLType::_class_info = _describe("CORBA::IDLType", kIDLTypeId);
-TAV_DEFINE_TYPECODE(CORBA, IDLType, idl::interface_type(kIDLTypeId, "CORBA_IDLType"));
+TAV_DEFINE_CORBA_INTERFACE(IDLType, "IDL:omg.org/CORBA/IDLType:1.0");
 
 CORBA_TypeCode* CORBA_IDLType::type() { return idl::invoke<CORBA_TypeCode*>(*this, "_get_type"); }

@@ -8,7 +8,7 @@ namespace {
 constexpr CORBA::Boolean kConstant = true;
 
 CORBA_TypeCode* type_with_members(CORBA::TCKind kind, const char* id, const char* name,
-                                  std::initializer_list<MemberType> members) {
+                                  const std::vector<MemberType>& members) {
   CORBA_StructMemberSeq list;
   for (const MemberType& member : members) {
     list.append(CORBA_StructMember{member.name, CORBA_TypeCode::_duplicate(member.type), {}});
@@ -38,12 +38,12 @@ CORBA_TypeCode* enum_type(const char* id, const char* name,
 }
 
 CORBA_TypeCode* struct_type(const char* id, const char* name,
-                            std::initializer_list<MemberType> members) {
+                            const std::vector<MemberType>& members) {
   return type_with_members(CORBA::tk_struct, id, name, members);
 }
 
 CORBA_TypeCode* exception_type(const char* id, const char* name,
-                               std::initializer_list<MemberType> members) {
+                               const std::vector<MemberType>& members) {
   return type_with_members(CORBA::tk_except, id, name, members);
 }
 

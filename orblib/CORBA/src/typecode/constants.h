@@ -11,6 +11,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <vector>
 
 #include "orblib/CORBA/src/typecode/typecode.h"
 
@@ -32,6 +33,11 @@
   }                                                      \
   CORBA_TypeCode* const Scope::_tc_##Name = Scope::_tc_##Name##_get()
 
+/// The type record and the constant of the interface `Name` of the CORBA module, at global scope.
+#define TAV_DEFINE_CORBA_INTERFACE(Name, repository_id)                                       \
+  const CORBA_TypeInfo CORBA_##Name::_class_info = _describe("CORBA::" #Name, repository_id); \
+  TAV_DEFINE_TYPECODE(CORBA, Name, idl::interface_type(repository_id, "CORBA_" #Name))
+
 namespace idl {
 
 struct MemberType {
@@ -48,8 +54,8 @@ CORBA_TypeCode* sequence_type(const char* id, const char* name, CORBA_TypeCode* 
 CORBA_TypeCode* enum_type(const char* id, const char* name,
                           std::initializer_list<const char*> enumerators);
 CORBA_TypeCode* struct_type(const char* id, const char* name,
-                            std::initializer_list<MemberType> members);
+                            const std::vector<MemberType>& members);
 CORBA_TypeCode* exception_type(const char* id, const char* name,
-                               std::initializer_list<MemberType> members = {});
+                               const std::vector<MemberType>& members = {});
 
 }  // namespace idl
