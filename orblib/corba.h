@@ -16,6 +16,8 @@
 #include "orblib/CORBA/src/cdr/encapsulation.h"
 #include "orblib/CORBA/src/cdr/in_buffer.h"
 #include "orblib/CORBA/src/cdr/out_buffer.h"
+#include "orblib/CORBA/src/dii/nv_list.h"
+#include "orblib/CORBA/src/dii/request_lists.h"
 #include "orblib/CORBA/src/exceptions/environment.h"
 #include "orblib/CORBA/src/exceptions/system_exceptions.h"
 #include "orblib/CORBA/src/exceptions/user_exception.h"

@@ -10,11 +10,18 @@
 #include "orblib/tav/src/stub/bind_options.h"
 
 class CORBA_BOA;
+class CORBA_Context;
+class CORBA_ContextList;
 class CORBA_Environment;
+class CORBA_ExceptionList;
 class CORBA_ImplementationDef;
 class CORBA_InterfaceDef;
 class CORBA_MarshalOutBuffer;
+class CORBA_NamedValue;
+class CORBA_NVList;
 class CORBA_ORB;
+class CORBA_Request;
+class CORBA_Request_out;
 class TAVistream;
 class TAVObjectImpl;
 class TAVostream;
@@ -125,6 +132,17 @@ class CORBA_Object {
                                        const char* host_name = nullptr,
                                        const CORBA_BindOptions* options = nullptr,
                                        CORBA_ORB* orb = nullptr);
+
+  // Dynamic invocation (CORBA/src/dii), on a proxy or a servant. The caller releases the request.
+
+  /// A request without arguments, result type or context yet.
+  CORBA_Request* _request(const char* operation);
+  /// A request that shares the parts given, of which any may be nil. Both answer 1.
+  long _create_request(CORBA_Context* ctx, const char* operation, CORBA_NVList* arg_list,
+                       CORBA_NamedValue* result, CORBA_Request_out request, long req_flags);
+  long _create_request(CORBA_Context* ctx, const char* operation, CORBA_NVList* arg_list,
+                       CORBA_NamedValue* result, CORBA_ExceptionList* exceptions,
+                       CORBA_ContextList* context_names, CORBA_Request_out request, long req_flags);
 
   // For stubs. A servant raises CORBA_NO_IMPLEMENT: it has nowhere to send a request.
 

@@ -6,8 +6,14 @@
 #include "orblib/tav/src/stub/bind_options.h"
 
 class CORBA_BOA;
+class CORBA_Context;
 class CORBA_Environment;
+class CORBA_NamedValue;
+class CORBA_NVList;
 class CORBA_Object;
+class CORBA_Request;
+class CORBA_RequestSeq;
+class CORBA_TypeCode;
 
 /// The ORB as applications see it. It belongs to the runtime: nobody releases it.
 class CORBA_ORB {
@@ -49,6 +55,30 @@ class CORBA_ORB {
 
   /// Shuts every adapter down and closes the agent client, which ends `impl_is_ready`.
   static void shutdown();
+
+  // Dynamic invocation (CORBA/src/dii). What is stored in an argument is the caller's to release;
+  // what the argument held before is not released. A `long` result is always 1.
+
+  /// A list of `count` nameless items without type or flags.
+  static long create_list(long count, CORBA_NVList*& list);
+  static long create_named_value(CORBA_NamedValue*& named);
+  /// The one default context of the process.
+  static long get_default_context(CORBA_Context*& context);
+
+  /// Both send in order and stop at the first failure. An empty slot raises CORBA_BAD_PARAM before
+  /// anything is sent. The deferred form runs the dispatcher briefly after each request.
+  static long send_multiple_requests_deferred(const CORBA_RequestSeq& requests);
+  static long send_multiple_requests_oneway(const CORBA_RequestSeq& requests);
+
+  /// Whether any deferred request has its answer. Does not wait.
+  static CORBA::Boolean poll_next_response();
+  /// Runs the dispatcher until a deferred request has its answer, and collects that. False, and a
+  /// null `request`, when none is outstanding.
+  static CORBA::Boolean get_next_response(CORBA_Request*& request);
+
+  /// The type of CORBA_ORB_InvalidName.
+  static CORBA_TypeCode* const _tc_InvalidName;
+  static CORBA_TypeCode* _tc_InvalidName_get();
 };
 
 using CORBA_ORB_ptr = CORBA_ORB*;

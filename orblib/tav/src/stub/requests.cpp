@@ -208,3 +208,11 @@ unsigned char TAVStubInfo::is_reply_received(CORBA_MarshalOutBuffer* buffer) {
   TAVMarshalOutBuffer& request = request_in(buffer);
   return request.conn() && share_connection(request)->poll_reply(request.header().request_id);
 }
+
+bool TAVStubInfo::has_reply(CORBA_MarshalOutBuffer* buffer) {
+  TAVMarshalOutBuffer& request = request_in(buffer);
+  const TAV_var<TAVGIOPConn> connection = share_connection(request);
+  if (!connection->is_open()) return true;
+  connection->link(nullptr);
+  return connection->is_reply_received(request.header().request_id);
+}

@@ -45,6 +45,8 @@ class TAVStubInfo {
 
   State state() const { return _state; }
   bool is_bound() const { return _state == _BOUND || _state == _REBOUND; }
+  /// Whether it is bound to a servant of this process.
+  bool is_collocated() const { return _servant.get() != nullptr; }
   /// A TAVObjectId::TypeId, or kForeignKey.
   CORBA::ULong key_kind() const { return _key_kind; }
   /// The reference that the proxy stands for, whatever forwards it has followed.
@@ -112,8 +114,10 @@ class TAVStubInfo {
                                     CORBA_ExceptionList* exceptions);
 
   void cancel_request(CORBA_MarshalOutBuffer* buffer);
-  /// Never waits.
+  /// Runs one cycle of the dispatcher, but never waits.
   unsigned char is_reply_received(CORBA_MarshalOutBuffer* buffer);
+  /// The same without that cycle. After false, the reply's arrival will end a later one.
+  bool has_reply(CORBA_MarshalOutBuffer* buffer);
 
   // Replies (replies.cpp).
 
