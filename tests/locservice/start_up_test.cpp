@@ -70,6 +70,7 @@ TEST(InitialReference, LeavesTheScopeAsItWasWhenTheAdapterRefusesTheServant) {
       if (scope() == SCOPE_LOCAL) throw CORBA_NO_RESOURCES();
     }
     IOP::TaggedProfile* profile(CORBA_OctetSequence*) override { return nullptr; }
+    void shutdown() override {}
     void connection_max(unsigned long) override {}
     unsigned long connection_max() override { return 0; }
     unsigned long connection_count() override { return 0; }

@@ -10,16 +10,6 @@ namespace {
 using testing::AnyOf;
 using testing::StartsWith;
 
-const std::string kNoOads = "\ndomscan: There are no OADs running on in your domain.\n";
-const std::string kNoneActivable =
-    "\ndomscan: There are no Object Implementations registered with OADs.\n";
-const std::string kNoneManual =
-    "\ndomscan: There are no manually started Object Implementations.\n";
-const std::string kActivable =
-    "\ndomscan: Following are the list of Implementations registered with OADs.\n";
-const std::string kManual =
-    "\ndomscan: Following are the list of Implementations started manually.\n";
-
 const std::string kUsage = R"(Usage: domscan [-options]
 
 where options include:

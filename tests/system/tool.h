@@ -9,6 +9,16 @@
 
 namespace test {
 
+inline const std::string kNoOads = "\ndomscan: There are no OADs running on in your domain.\n";
+inline const std::string kNoneActivable =
+    "\ndomscan: There are no Object Implementations registered with OADs.\n";
+inline const std::string kNoneManual =
+    "\ndomscan: There are no manually started Object Implementations.\n";
+inline const std::string kActivable =
+    "\ndomscan: Following are the list of Implementations registered with OADs.\n";
+inline const std::string kManual =
+    "\ndomscan: Following are the list of Implementations started manually.\n";
+
 /// Runs the built tool to its end.
 inline Outcome domscan(Command words, const Environment& environment = {}) {
   words.insert(words.begin(), built("bin/domscan"));

@@ -1,0 +1,152 @@
+// The reports that the tool makes through the location service, on a domain of real processes.
+#include "orblib/CORBA/src/basic/repository_id.h"
+#include "tests/support/giop_wire.h"
+#include "tests/system/tool.h"
+
+namespace test {
+namespace {
+
+using testing::AnyOf;
+using testing::EndsWith;
+using testing::HasSubstr;
+
+const std::string kAccountId = "IDL:Bank/Account:1.0";
+const std::string kOadId = TAV_REPOSITORY_ID("Activation/OAD");
+const std::string kOneOad = "\ndomscan: Found 1 OADs in your domain\n\tHOST: 127.0.0.1\n";
+const std::string kDaemon = "\n\t\tREPOSITORY ID: " + kOadId + "\n\t\t\tOBJECT NAME: oad\n";
+
+std::string host(const std::string& address) { return "\tHOST: " + address + "\n"; }
+
+std::string account(const std::string& name) {
+  return "\n\t\tREPOSITORY ID: " + kAccountId + "\n\t\t\tOBJECT NAME: " + name + "\n";
+}
+
+std::string agents(int count) {
+  return "\ndomscan: Found " + std::to_string(count) + " agents at port " +
+         std::to_string(agent_port()) + "\n" + host("127.0.0.1");
+}
+
+/// A bank server with one account, started by hand.
+struct Bank : Process {
+  Bank(const std::string& address, const std::string& agent, const std::string& name)
+      : Process({built("bin/bank_server"), "-OAipaddr", address, "-ORBagentaddr", agent, name}) {
+    read_line();
+  }
+};
+
+/// An activation daemon that holds the account "Pension".
+struct Daemon : Process {
+  explicit Daemon(const std::string& service_type = "4")
+      : Process({built("tests/bin/test_oad"), "-OAipaddr", "127.0.0.1", "-ORBagentaddr",
+                 "127.0.0.1", "--kind", service_type, "--register", kAccountId, "Pension", "0",
+                 built("bin/bank_server"), "Pension"}) {
+    read_until("ready");
+  }
+};
+
+const std::string kPension = kActivable + host("127.0.0.1") + account("Pension");
+const std::string kImplementations = kPension + kManual + host("127.0.0.2") + account("Savings") +
+                                     host("127.0.0.1") + account("Checking") + kDaemon;
+
+TEST(ServiceRoad, ReportsAWholeDomain) {
+  const Agent near("127.0.0.1", {"127.0.0.2"}), far("127.0.0.2", {"127.0.0.1"});
+  Daemon daemon;
+  const Bank checking("127.0.0.1", "127.0.0.1", "Checking");
+  Bank savings("127.0.0.2", "127.0.0.2", "Savings");
+
+  const std::string whole = agents(2) + host("127.0.0.2") + kOneOad + kImplementations;
+  EXPECT_EQ(report({"-d"}), whole);
+  EXPECT_EQ(report({"-d", "-LOCverify", "1", "-LOCtimeout", "40"}), whole);
+  EXPECT_EQ(report({"-dr", "OAD"}), kManual + host("127.0.0.1") + kDaemon);
+
+  EXPECT_EQ(run({built("bin/bank_client"), "Pension"}).out, "balance: 0\n");
+  EXPECT_THAT(daemon.read_line(), HasSubstr("started")) << "by the client, and by no listing";
+  EXPECT_EQ(report({"-d"}), whole) << "a server that the daemon started is still activable";
+
+  savings.stop();
+  const std::string without_savings =
+      kPension + kManual + host("127.0.0.1") + account("Checking");
+  EXPECT_TRUE(eventually([&] { return report({"-dr", "Bank"}) == without_savings; }));
+}
+
+TEST(ServiceRoad, BearsBadRegistrationsAndADeadAgent) {
+  Agent near("127.0.0.1", {"127.0.0.2", "127.0.0.3"}), far("127.0.0.2"), dead("127.0.0.3");
+  const Daemon daemon("5");
+  const Bank checking("127.0.0.1", "127.0.0.1", "Checking");
+  const Bank savings("127.0.0.2", "127.0.0.2", "Savings");
+  const Bank lost("127.0.0.3", "127.0.0.3", "Lost");
+  dead.kill();
+  for (const char* reference : {"", "IOR:", "IOR:0", "IOR:00000000ffffffff", "text"}) {
+    for (const std::string& name : {kAccountId, kOadId, "bad" + std::string(reference)}) {
+      far.add(name, 4, "127.0.0.2", 1, reference);
+    }
+  }
+
+  const std::string rest = kOneOad + kImplementations;
+  EXPECT_THAT(report({"-d"}), AnyOf(agents(3) + host("127.0.0.2") + host("127.0.0.3") + rest,
+                                    agents(3) + host("127.0.0.3") + host("127.0.0.2") + rest));
+}
+
+TEST(ServiceRoad, VerifyingLeavesOutAKilledAndASilentServer) {
+  Agent agent;
+  const Bank live("127.0.0.1", "127.0.0.1", "Checking");
+  // Replicas of the live one, which must not answer in their place.
+  Bank killed("127.0.0.2", "127.0.0.1", "Checking");
+  Bank silent("127.0.0.3", "127.0.0.1", "Checking");
+  killed.stop(SIGKILL);
+  silent.signal(SIGSTOP);
+
+  const std::string unverified = report({"-dr", "Bank"});
+  for (const char* address : {"127.0.0.1", "127.0.0.2", "127.0.0.3"}) {
+    EXPECT_THAT(unverified, HasSubstr(host(address) + account("Checking")));
+  }
+  EXPECT_EQ(agent.heard("suspect"), 0);
+
+  EXPECT_EQ(report({"-dr", "Bank", "-LOCverify", "1", "-LOCtimeout", "3"}),
+            kNoneActivable + kManual + host("127.0.0.1") + account("Checking"));
+  EXPECT_TRUE(agent.hears("suspect " + kAccountId, 2));
+}
+
+TEST(ServiceRoad, ListsTwiceWhatItLearnsTwice) {
+  Agent agent;
+  const Bank checking("127.0.0.1", "127.0.0.1", "Checking");
+  const std::string daemon = wire::to_ior_string(
+      {kOadId, "127.0.0.1", 1, wire::persistent_key(wire::Order::big, kOadId, "oad")});
+  agent.add("Activation::OAD", 4, "127.0.0.9", 1, daemon);
+  agent.add(kOadId, 4, "127.0.0.9", 1, daemon);
+
+  EXPECT_EQ(report({"-dobr", "Bank"}),
+            "\ndomscan: Found 2 OADs in your domain\n" + host("127.0.0.1") + host("127.0.0.1") +
+                kNoneActivable + kManual + host("127.0.0.1") + account("Checking") +
+                "\t\t\tOBJECT NAME: Checking\n");
+}
+
+TEST(ServiceRoad, GivesWayToTheAgentsWhenThereIsNoService) {
+  Agent agent;
+  agent.add(kOadId);
+  agent.add("127.0.0.1_" + kAccountId + "_Pension", 5);
+  const Outcome outcome =
+      domscan({"-ORBloadlib", built("tests/lib/libno_service.so"), "-dor", "Bank"});
+  EXPECT_EQ(outcome.out, kOneOad + kPension + kNoneManual);
+  EXPECT_EQ(outcome.err,
+            "Unable to locate initial LocationService\n"
+            "\tWill use Corvane 2.0 domscan mechanism\n");
+}
+
+TEST(ServiceRoad, WithoutAnAgentBothRoadsSaySo) {
+  const std::string no_agents = "\nThere are no agents running in your domain.\n";
+  const std::string failure =
+      "CORBA Exception during execution of domscan: EXCEPTION ObjLocation::Fail {\n"
+      "\treason:\n0 \n}\n\n";
+  const std::pair<Command, std::string> cases[] = {{{"-o"}, no_agents + failure},
+                                                   {{"-r", "."}, no_agents + no_agents + failure}};
+  for (const auto& [words, errors] : cases) {
+    const Outcome outcome = domscan(words, hurried());
+    EXPECT_EQ(outcome.err, errors);
+    EXPECT_THAT(outcome.out, EndsWith("\ndomscan: There are no agents running in your domain.\n"));
+    EXPECT_EQ(outcome.status, 0);
+  }
+}
+
+}  // namespace
+}  // namespace test
