@@ -167,18 +167,21 @@ TEST(Listings, AreTracedOnRequest) {
   CORBA::release(service->all_agent_locations());
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "Obtained (normal,oad) (1,1) number of providers\n"
-            "Obtaining object from userObject [" + oad + "]\n"
-            "Object=[Activation::OAD,oad]\n"
-            "Not verifying remote object\n"
-            "Added DSAddr to OAD address set [127.0.0.1,7]\n"
-            "Obtaining object from userObject [IOR:]\n"
-            "Reference is invalid.  May be due to Corvane 2.0\n"
-            "registrations.  This registration will be ignored\n"
-            "Not verifying remote object\n"
-            "UserObject for [old] is null\n"
-            "Not verifying remote object\n"
-            "all_agent_locations returning 1 names:\n"
-            "\tagent #1: " + DSAddr(0, "127.0.0.1").hostName() + "\n");
+            "Obtaining object from userObject [" +
+                oad +
+                "]\n"
+                "Object=[Activation::OAD,oad]\n"
+                "Not verifying remote object\n"
+                "Added DSAddr to OAD address set [127.0.0.1,7]\n"
+                "Obtaining object from userObject [IOR:]\n"
+                "Reference is invalid.  May be due to Corvane 2.0\n"
+                "registrations.  This registration will be ignored\n"
+                "Not verifying remote object\n"
+                "UserObject for [old] is null\n"
+                "Not verifying remote object\n"
+                "all_agent_locations returning 1 names:\n"
+                "\tagent #1: " +
+                DSAddr(0, "127.0.0.1").hostName() + "\n");
 }
 
 TEST(Verifying, AsksOnlyObjectsThatWereStartedByHand) {

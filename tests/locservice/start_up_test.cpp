@@ -49,8 +49,8 @@ TEST(Options, EndTheProcessWithoutAValidValue) {
 
 TEST(InitialReference, IsOneLocalServantOfWhichNoAgentHears) {
   test::Agent agent;
-  const Agent_var first = Agent::_narrow(
-      CORBA_Object_var(probe::orb().resolve_initial_references("LocationService")));
+  const Agent_var first =
+      Agent::_narrow(CORBA_Object_var(probe::orb().resolve_initial_references("LocationService")));
   ASSERT_FALSE(CORBA::is_nil(first));
   EXPECT_TRUE(first->_is_local());
   EXPECT_FALSE(first->_is_persistent());

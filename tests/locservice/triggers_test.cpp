@@ -101,7 +101,9 @@ TEST_F(Triggers, CanBeRemovedFromInsideTheirCallback) {
 TEST_F(Triggers, TakeEffectInTheNextCycleAndGoOneByOne) {
   const Agent_var service = local_service();
   Listener* const listener = new_listener();
-  const auto remove = [&] { return failure_of([&] { service->unreg_trigger(accounts, listener); }); };
+  const auto remove = [&] {
+    return failure_of([&] { service->unreg_trigger(accounts, listener); });
+  };
 
   service->reg_trigger(accounts, listener);
   service->reg_trigger(accounts, listener);

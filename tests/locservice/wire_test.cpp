@@ -93,16 +93,16 @@ TEST(AgentProxy, SendsEachOperationWithItsArguments) {
 }
 
 TEST(AgentProxy, ReadsNestedListsAndFailures) {
-  const wire::ScriptedServer server(
-      wire::locating_here(kBig, [](wire::Peer& peer, wire::Message& request) {
-        if (request.operation == "all_available_descs") {
-          wire::Writer reply = wire::reply(kBig, request.id).u32(2).u32(0).u32(2);
-          peer.send(write_desc(write_desc(reply, 1), 0));
-        } else {
-          const int reason = std::stoi(request.body.string());
-          peer.send(wire::reply(kBig, request.id, wire::kUserException).string(kFailId).u32(reason));
-        }
-      }));
+  const wire::ScriptedServer server(wire::locating_here(kBig, [](wire::Peer& peer,
+                                                                 wire::Message& request) {
+    if (request.operation == "all_available_descs") {
+      wire::Writer reply = wire::reply(kBig, request.id).u32(2).u32(0).u32(2);
+      peer.send(write_desc(write_desc(reply, 1), 0));
+    } else {
+      const int reason = std::stoi(request.body.string());
+      peer.send(wire::reply(kBig, request.id, wire::kUserException).string(kFailId).u32(reason));
+    }
+  }));
   const Agent_var agent = proxy_for(server);
 
   const DescSeqSeq_var groups = agent->all_available_descs();

@@ -64,8 +64,7 @@ TEST(ServiceRoad, ReportsAWholeDomain) {
   EXPECT_EQ(report({"-d"}), whole) << "a server that the daemon started is still activable";
 
   savings.stop();
-  const std::string without_savings =
-      kPension + kManual + host("127.0.0.1") + account("Checking");
+  const std::string without_savings = kPension + kManual + host("127.0.0.1") + account("Checking");
   EXPECT_TRUE(eventually([&] { return report({"-dr", "Bank"}) == without_savings; }));
 }
 
@@ -82,9 +81,11 @@ TEST(ServiceRoad, BearsBadRegistrationsAndADeadAgent) {
     }
   }
 
+  // Each of some fifteen listings waits three seconds for the dead agent.
+  const std::string out = report({"-d"}, hurried(Duration(300)));
   const std::string rest = kOneOad + kImplementations;
-  EXPECT_THAT(report({"-d"}), AnyOf(agents(3) + host("127.0.0.2") + host("127.0.0.3") + rest,
-                                    agents(3) + host("127.0.0.3") + host("127.0.0.2") + rest));
+  EXPECT_THAT(out, AnyOf(agents(3) + host("127.0.0.2") + host("127.0.0.3") + rest,
+                         agents(3) + host("127.0.0.3") + host("127.0.0.2") + rest));
 }
 
 TEST(ServiceRoad, VerifyingLeavesOutAKilledAndASilentServer) {
@@ -115,10 +116,10 @@ TEST(ServiceRoad, ListsTwiceWhatItLearnsTwice) {
   agent.add("Activation::OAD", 4, "127.0.0.9", 1, daemon);
   agent.add(kOadId, 4, "127.0.0.9", 1, daemon);
 
-  EXPECT_EQ(report({"-dobr", "Bank"}),
-            "\ndomscan: Found 2 OADs in your domain\n" + host("127.0.0.1") + host("127.0.0.1") +
-                kNoneActivable + kManual + host("127.0.0.1") + account("Checking") +
-                "\t\t\tOBJECT NAME: Checking\n");
+  EXPECT_EQ(report({"-dobr", "Bank"}), "\ndomscan: Found 2 OADs in your domain\n" +
+                                           host("127.0.0.1") + host("127.0.0.1") + kNoneActivable +
+                                           kManual + host("127.0.0.1") + account("Checking") +
+                                           "\t\t\tOBJECT NAME: Checking\n");
 }
 
 TEST(ServiceRoad, GivesWayToTheAgentsWhenThereIsNoService) {

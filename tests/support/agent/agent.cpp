@@ -64,8 +64,9 @@ bool Agent::hears(const std::string& event, int times) {
   return eventually([&] { return heard(event) >= times; });
 }
 
-Environment hurried() {
+Environment hurried(Duration second) {
   return {"LD_PRELOAD=" + built("tests/lib/libhaste.so"),
+          "HURRIED_SECOND=" + std::to_string(second.count()),
           "ASAN_OPTIONS=" + variable("ASAN_OPTIONS") + ":verify_asan_link_order=0"};
 }
 

@@ -49,7 +49,7 @@ class Agent {
 
 inline constexpr Duration kHurriedSecond{50};
 
-/// An environment in which a second of the agent client's waits lasts `kHurriedSecond`.
-Environment hurried();
+/// An environment in which a second of the agent client's waits lasts only `second`.
+Environment hurried(Duration second = kHurriedSecond);
 
 }  // namespace test

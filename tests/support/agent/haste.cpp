@@ -1,4 +1,9 @@
-#include "orblib/base/src/agent/clock.h"
-#include "tests/support/agent/agent.h"
+#include <cstdlib>
 
-[[gnu::constructor]] static void hurry() { base::set_agent_second(test::kHurriedSecond.count()); }
+#include "orblib/base/src/agent/clock.h"
+
+[[gnu::constructor]] static void hurry() {
+  if (const char* milliseconds = std::getenv("HURRIED_SECOND")) {
+    base::set_agent_second(std::atol(milliseconds));
+  }
+}
