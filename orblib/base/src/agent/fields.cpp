@@ -3,7 +3,6 @@
 #include <arpa/inet.h>
 
 #include <bit>
-
 #include <cstdint>
 #include <cstring>
 
