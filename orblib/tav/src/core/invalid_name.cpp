@@ -1,4 +1,4 @@
 #include "orblib/tav/src/core/invalid_name.h"
 
 const CORBA_Exception::Description CORBA_ORB_InvalidName::_description =
-    describe("CORBA::ORB::InvalidName", "IDL:omg.org/CORBA/ORB/InvalidName:1.0");
+    describe("CORBA::ORB::InvalidName", kRepositoryId);
