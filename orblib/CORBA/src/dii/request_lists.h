@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "orblib/CORBA/src/basic/element.h"
 #include "orblib/CORBA/src/dii/counted.h"
 #include "orblib/CORBA/src/dii/flags.h"
 #include "orblib/CORBA/src/typecode/typecode.h"

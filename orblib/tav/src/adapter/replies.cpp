@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "orblib/CORBA/src/exceptions/reply_body.h"
 #include "orblib/CORBA/src/object/object.h"
 #include "orblib/base/src/process/assertion.h"
 #include "orblib/tav/src/adapter/giop_server.h"
@@ -27,7 +28,7 @@ void write_exception(PrivData& context, CORBA_Exception& exception) {
   context.reply_header.reply_status =
       CORBA_SystemException::_narrow(&exception) ? GIOP::SYSTEM_EXCEPTION : GIOP::USER_EXCEPTION;
   restart_message(context);
-  *context.reply << context.reply_header << exception;
+  idl::write_reply_exception(*context.reply << context.reply_header, exception);
 }
 
 /// When the exception in `env` cannot travel, the caller gets the reason instead.

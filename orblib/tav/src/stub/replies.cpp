@@ -1,6 +1,7 @@
 // What a stub record makes of a reply: results, an exception or a forward.
 
 #include "orblib/CORBA/src/exceptions/environment.h"
+#include "orblib/CORBA/src/exceptions/reply_body.h"
 #include "orblib/base/src/process/assertion.h"
 #include "orblib/tav/src/giop/message.h"
 #include "orblib/tav/src/interceptors/interceptors.h"
@@ -28,14 +29,13 @@ CORBA_MarshalInBuffer* TAVStubInfo::results_of(const GIOP::ReplyHeader& header,
 }
 
 void TAVStubInfo::_error_reply(const GIOP::ReplyHeader& hdr, CORBA_MarshalInBuffer& in,
-                               CORBA_ExceptionList*, TAVClosure& closure) {
+                               CORBA_ExceptionList* exceptions, TAVClosure& closure) {
   if (hdr.reply_status != GIOP::USER_EXCEPTION && hdr.reply_status != GIOP::SYSTEM_EXCEPTION) {
     TAV_ASSERT(hdr.reply_status == GIOP::LOCATION_FORWARD);
     follow_forward(in);
   }
 
-  CORBA_Exception_var carried;
-  in >> carried.out();
+  const CORBA_Exception_var carried = idl::read_reply_exception(in, exceptions);
   try {
     carried->_throw();
     throw CORBA_UNKNOWN();
