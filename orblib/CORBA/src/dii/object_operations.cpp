@@ -10,7 +10,9 @@ CORBA_Request* new_request(CORBA_Object* target, Parts... parts) {
 
 }  // namespace
 
-CORBA_Request* CORBA_Object::_request(const char* operation) { return new_request(this, operation); }
+CORBA_Request* CORBA_Object::_request(const char* operation) {
+  return new_request(this, operation);
+}
 
 long CORBA_Object::_create_request(CORBA_Context* ctx, const char* operation,
                                    CORBA_NVList* arg_list, CORBA_NamedValue* result,

@@ -117,7 +117,9 @@ class CORBA_Request_out {
   CORBA_Request_out(CORBA_Request*& place) : _place(place) {}
   CORBA_Request_out(CORBA_Request_var& holder) : _place(holder.inout()) {}
 
-  void operator=(CORBA_Request* adopted) { CORBA_Request::_release(std::exchange(_place, adopted)); }
+  void operator=(CORBA_Request* adopted) {
+    CORBA_Request::_release(std::exchange(_place, adopted));
+  }
 
  private:
   CORBA_Request*& _place;
