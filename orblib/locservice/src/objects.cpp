@@ -1,7 +1,6 @@
 // From one registration to its object and its description.
 
 #include <memory>
-#include <string_view>
 
 #include "orblib/base/src/agent/user.h"
 #include "orblib/base/src/process/scope.h"
@@ -13,6 +12,7 @@
 #include "orblib/tav/src/core/orb_factory.h"
 #include "orblib/tav/src/iop/object_id.h"
 #include "orblib/tav/src/iop/util.h"
+#include "orblib/tav/src/locator/names.h"
 
 using locservice::trace;
 
@@ -141,5 +141,5 @@ bool AgentImpl::answers_or_is_reported(CORBA_Object& object, const DSProvider& p
 }
 
 bool AgentImpl::_isService(CORBA_Object* object) {
-  return object && std::string_view(object->_repository_id()) == "*";
+  return object && tav::is_service(object->_repository_id());
 }

@@ -3,11 +3,12 @@
 #include <string>
 #include <string_view>
 
-#include "orblib/CORBA/src/basic/repository_id.h"
 #include "orblib/base/src/agent/user.h"
 #include "orblib/locservice/src/agent_impl.h"
 #include "orblib/locservice/src/registrations.h"
 #include "orblib/locservice/src/trace.h"
+#include "orblib/oad/src/oad.h"
+#include "orblib/tav/src/locator/names.h"
 
 using locservice::elements_of;
 using locservice::trace;
@@ -38,9 +39,9 @@ AgentImpl::Providers AgentImpl::_retrieve_providers(const char* id, const char* 
                                                     SearchType search) {
   // A missing agent is told before a bad id.
   _getAgent();
-  if (!id || *id == '\0') throw Fail(ObjLocation::FAIL_BAD_REPOSITORY_ID);
+  if (!tav::is_given(id)) throw Fail(ObjLocation::FAIL_BAD_REPOSITORY_ID);
 
-  const std::string text = locservice::registered_name(nullptr, id, name);
+  const std::string text = tav::agent_name(nullptr, id, name);
   const auto providers_of = [&](DSServiceType kind) {
     const auto asked = base::make_ref<DSName>(text.c_str(), DS_ARG_NAME, kind);
     int status = 0;
@@ -72,8 +73,8 @@ void AgentImpl::_refreshSetOfOADs() {
 
 base::Ref<DSSet> AgentImpl::_setOfOADaddrs() {
   const base::Ref<DSSet> under_each_name[] = {
-      _retrieve_providers("Activation::OAD", nullptr, kOrdinaryOnly).ordinary,
-      _retrieve_providers(TAV_REPOSITORY_ID("Activation/OAD"), nullptr, kOrdinaryOnly).ordinary};
+      _retrieve_providers(Activation::OAD::kInterfaceName, nullptr, kOrdinaryOnly).ordinary,
+      _retrieve_providers(Activation::OAD::kRepositoryId, nullptr, kOrdinaryOnly).ordinary};
 
   // Notifications may read the set while it grows. A listing nested in one of the checks may put
   // another in its place, so it is filled through a reference of its own.

@@ -7,8 +7,8 @@
 #include "orblib/base/src/process/immortal.h"
 #include "orblib/dispatch/src/dispatcher.h"
 #include "orblib/locservice/src/agent_impl.h"
-#include "orblib/locservice/src/registrations.h"
 #include "orblib/locservice/src/trace.h"
+#include "orblib/tav/src/locator/names.h"
 
 using locservice::trace;
 using namespace ObjLocation;
@@ -62,7 +62,7 @@ TAVTriggerHandler::TAVTriggerHandler(const TriggerDesc& desc, TriggerHandler* ha
 }
 
 std::string TAVTriggerHandler::_makeName(const TriggerDesc& desc) {
-  return locservice::registered_name(desc.host, desc.repository_id, desc.instance_name);
+  return tav::agent_name(desc.host, desc.repository_id, desc.instance_name);
 }
 
 void TAVTriggerHandler::unregister(const TriggerDesc& desc, TriggerHandler* handler,
