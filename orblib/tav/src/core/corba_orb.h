@@ -11,6 +11,7 @@ class CORBA_Environment;
 class CORBA_NamedValue;
 class CORBA_NVList;
 class CORBA_Object;
+class CORBA_OperationDef;
 class CORBA_Request;
 class CORBA_RequestSeq;
 class CORBA_TypeCode;
@@ -61,6 +62,9 @@ class CORBA_ORB {
 
   /// A list of `count` nameless items without type or flags.
   static long create_list(long count, CORBA_NVList*& list);
+  /// A list with the name, type and mode of each parameter of `operation`, which is asked for them.
+  /// A nil `operation` or an unknown mode raises CORBA_BAD_PARAM.
+  static long create_operation_list(CORBA_OperationDef* operation, CORBA_NVList*& list);
   static long create_named_value(CORBA_NamedValue*& named);
   /// The one default context of the process.
   static long get_default_context(CORBA_Context*& context);
