@@ -83,7 +83,7 @@ TEST_F(Discovery, ListsTheNameTypeAndModeOfEachParameter) {
   for (const auto& parameter : expected) {
     const CORBA_NamedValue* const item = list->item(index++);
     EXPECT_STREQ(item->name(), parameter.name);
-    EXPECT_EQ(item->value()->_type()->kind(), parameter.kind);
+    EXPECT_EQ(item->value()->_type().kind(), parameter.kind);
     EXPECT_EQ(item->flags(), parameter.flags);
   }
 

@@ -43,6 +43,7 @@ class CORBA_Contained : public idl::Interface<CORBA_Contained, CORBA_IRObject> {
 class CORBA_ContainedSeq : public idl::Sequence<CORBA_ContainedSeq, CORBA_Contained*> {
  public:
   using Sequence::Sequence;
+  using Sequence_ContainedSeq = Sequence_element;
 };
 
 using CORBA_Contained_ptr = CORBA_Contained*;

@@ -53,6 +53,7 @@ class CORBA_InterfaceDef
 class CORBA_InterfaceDefSeq : public idl::Sequence<CORBA_InterfaceDefSeq, CORBA_InterfaceDef*> {
  public:
   using Sequence::Sequence;
+  using Sequence_InterfaceDefSeq = Sequence_element;
 };
 
 using CORBA_InterfaceDef_ptr = CORBA_InterfaceDef*;

@@ -19,6 +19,7 @@ class CORBA_ExceptionDef
 class CORBA_ExceptionDefSeq : public idl::Sequence<CORBA_ExceptionDefSeq, CORBA_ExceptionDef*> {
  public:
   using Sequence::Sequence;
+  using Sequence_ExceptionDefSeq = Sequence_element;
 };
 
 /// An attribute.
