@@ -9,6 +9,11 @@
 
 namespace {
 
+std::string text_in(const CORBA_Any& any) {
+  char* text = nullptr;
+  return (any >>= text) ? probe::text(text) : "no string";
+}
+
 class Discovery : public testing::Test {
  protected:
   Discovery() { probe::start_adapter(); }
@@ -37,10 +42,10 @@ TEST_F(Discovery, LetsAClientCallAnOperationOfAnotherProcessThatItLearntOf) {
   result->value()->replace(described.result, nullptr);
   CORBA_Request_var request;
   object->_create_request(nullptr, described.name, arguments, result, request.out(), 0);
-  request->invoke();
+  request->_invoke(true);
 
-  EXPECT_STREQ(static_cast<const char*>(result->value()->value()), "stale");
-  EXPECT_STREQ(static_cast<const char*>(arguments->item(1)->value()->value()), "fresh");
+  EXPECT_EQ(text_in(*result->value()), "stale");
+  EXPECT_EQ(text_in(*arguments->item(1)->value()), "fresh");
   CORBA::ULong size = 0;
   EXPECT_TRUE(*arguments->item(2)->value() >>= size);
   EXPECT_EQ(size, 5u);

@@ -83,7 +83,8 @@ class Operations : public ScriptedRepository {
 };
 
 // Both accessors of an attribute have its name.
-#define ATTRIBUTE(Interface, name, value) attribute(#name, &Interface::name, &Interface::name, value)
+#define ATTRIBUTE(Interface, name, value) \
+  attribute(#name, &Interface::name, &Interface::name, value)
 #define READ_ONLY(Interface, name, value) read_only(#name, &Interface::name, value)
 #define OPERATION(Interface, name, ...) operation(#name, &Interface::name, __VA_ARGS__)
 

@@ -8,11 +8,11 @@ using Replies = ScriptedRepository;
 
 Form heading(const std::string& name) { return form(name, "IDL:" + name, "IDL:outer", "1.2"); }
 
-const Form kFullDescription = form(
-    heading("Account"),
-    form(1, heading("pay"), kShortType, 1, form(1, "user"), form(1, "sum", kLongType, kNil, 2),
-         form(1, heading("Broke"), kShortType)),
-    form(1, heading("balance"), kLongType, 1), form(2, "IDL:A", "IDL:B"), kShortType);
+const Form kFullDescription =
+    form(heading("Account"),
+         form(1, heading("pay"), kShortType, 1, form(1, "user"), form(1, "sum", kLongType, kNil, 2),
+              form(1, heading("Broke"), kShortType)),
+         form(1, heading("balance"), kLongType, 1), form(2, "IDL:A", "IDL:B"), kShortType);
 
 TEST_F(Replies, FillEveryFieldOfAFullDescription) {
   answer(kFullDescription);
