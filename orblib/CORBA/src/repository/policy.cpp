@@ -3,16 +3,11 @@
 #include "orblib/CORBA/src/idl/invoke.h"
 #include "orblib/CORBA/src/typecode/predefined.h"
 
-namespace {
-constexpr char kPolicyId[] = "IDL:omg.org/CORBA/Policy:1.0";
-}
-
 TAV_DEFINE_TYPECODE(CORBA, PolicyType,
                     idl::alias_type("IDL:omg.org/CORBA/PolicyType:1.0", "CORBA_PolicyType",
                                     _tc_ulong_get()));
 
-const CORBA_TypeInfo CORBA_Policy::_class_info = _describe("CORBA::Policy", kPolicyId);
-TAV_DEFINE_TYPECODE(CORBA, Policy, idl::interface_type(kPolicyId, "CORBA_Policy"));
+TAV_DEFINE_CORBA_INTERFACE(Policy, "IDL:omg.org/CORBA/Policy:1.0");
 
 CORBA_Policy* CORBA_Policy::copy() { return idl::invoke<CORBA_Policy*>(*this, "copy"); }
 
