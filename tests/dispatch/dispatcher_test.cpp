@@ -139,6 +139,31 @@ TEST_F(Dispatcher, ReadyMarksSurviveAChangeOfTheHighestDescriptor) {
   }
 }
 
+TEST_F(Dispatcher, ReadyMarksSurviveANestedCycleAndAThrow) {
+  Handler nesting([&](int) {
+    if (nesting.calls == 1) {
+      EXPECT_EQ(poll_once(), 1);
+    }
+    return 0;
+  });
+  Handler throwing([](int) -> int { throw std::runtime_error("handler"); });
+  const auto mark_both = [&](Handler& handler) {
+    for (const int fd : {one.fd(), two.fd()}) {
+      dispatcher.link(fd, kRead, &handler);
+      dispatcher.setReady(fd, kRead);
+    }
+  };
+
+  mark_both(nesting);
+  dispatcher.dispatch();
+  EXPECT_EQ(nesting.calls, 2);
+
+  mark_both(throwing);
+  EXPECT_THROW(poll_once(), std::runtime_error);
+  EXPECT_THROW(poll_once(), std::runtime_error);
+  EXPECT_EQ(poll_once(), 0);
+}
+
 TEST_F(Dispatcher, NoDescriptorIsAlwaysServedFirst) {
   std::vector<int> order;
   Handler handler([&](int fd) {

@@ -10,6 +10,7 @@
 
 #include "orblib/base/src/process/assertion.h"
 #include "orblib/base/src/process/immortal.h"
+#include "orblib/base/src/process/scope.h"
 
 namespace {
 
@@ -100,11 +101,25 @@ int dpDispatcher::anyReady() const {
 }
 
 int dpDispatcher::dispatch(timeval* timeout) {
+  renew_unserved_marks();
+  const base::ScopeExit even_after_a_throw([this] { renew_unserved_marks(); });
   auto& [read, write, except] = _results;
+  _serving_marks = anyReady();
   const int count =
-      anyReady() ? fillInReady(read, write, except) : waitFor(read, write, except, timeout);
+      _serving_marks ? fillInReady(read, write, except) : waitFor(read, write, except, timeout);
   notify(count, read, write, except);
   return count != 0;
+}
+
+void dpDispatcher::renew_unserved_marks() {
+  if (!std::exchange(_serving_marks, false)) return;
+  for (const DispatcherMask kind : {ReadMask, WriteMask, ExceptMask}) {
+    const dpFdMask unserved = std::exchange(_results[kind], {});
+    if (!unserved.anySet()) continue;
+    for (int fd = 0; fd < limit(); ++fd) {
+      if (unserved.isSet(fd)) setReady(fd, kind);
+    }
+  }
 }
 
 int dpDispatcher::dispatch() { return dispatch(nullptr); }

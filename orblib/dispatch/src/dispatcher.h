@@ -88,11 +88,17 @@ class dpDispatcher {
   /// Calls the handler of `fd` if `pending` holds it, and tells whether it did hold it.
   bool serve(int fd, DispatcherMask kind, dpFdMask& pending);
 
+  /// A nested cycle or a throw cuts a cycle short. `select` will report its descriptors again, but
+  /// nothing would bring back the ready marks that it had yet to serve.
+  void renew_unserved_marks();
+
   static dpDispatcher* _instance;
 
   Masks _interest;
   Masks _ready;
   Masks _results;
+  /// Whether the results came from the ready marks.
+  bool _serving_marks = false;
   std::vector<Handlers> _handlers;
   dpTimerQueue _timers;
   mutable timeval _time_to_timer{};
