@@ -32,6 +32,10 @@ TEST(RoundTrip, SmoothsWhatItMeasuresWithinBounds) {
   EXPECT_FLOAT_EQ(estimator.rttdev, 1.5F + (error - 1.5F) / 4);
 
   estimator.init();
+  estimator.stop();
+  EXPECT_LT(estimator.rtt, 3600) << "timed from the start of the exchange, not of the epoch";
+
+  estimator.init();
   estimator.rttdev = 0;
   EXPECT_EQ(estimator.start(), KSrtt::RXTMIN);
 }

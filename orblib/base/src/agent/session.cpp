@@ -58,7 +58,7 @@ void DSUser::connect(int port) {
   if (!agent || base::connect_to(_socket, agent->address) != KSudpstream::kOk) return;
   _agent_address = agent->address;
   _agent_source = agent->source;
-  _estimators = {};
+  for (KSrtt& estimator : _estimators) estimator.init();
   _last_heard = 0;
   _last_number.reset();
   _state = DS_CONNECTED;

@@ -24,6 +24,12 @@ double in_microseconds(timeval time) {
 
 }  // namespace
 
+void KSrtt::init() {
+  const timeval started = _started;
+  *this = KSrtt();
+  _started = started;
+}
+
 int KSrtt::start() {
   if (retransmissions > 0) {
     const int factor = 1 << std::min(retransmissions, MAXNREXMT);

@@ -16,8 +16,8 @@ class KSrtt {
 
   virtual ~KSrtt() = default;
 
-  /// Forgets all that was measured.
-  void init() { *this = KSrtt(); }
+  /// Forgets all that was measured, but not when the running exchange began.
+  void init();
 
   /// Call before each send, with `retransmissions` set. Gives the time-out for that send.
   int start();
