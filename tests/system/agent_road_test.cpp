@@ -116,6 +116,13 @@ TEST(AgentRoad, TakesOverWhenTheLocationServiceFails) {
   }
 }
 
+TEST(AgentRoad, TheAddressThatHasNoNameStillHeadsItsObjects) {
+  Agent agent;
+  agent.add("0.0.0.0_IDL:A:1.0");
+  EXPECT_EQ(report({"-br", "A"}),
+            kNoneActivable + kManual + "\tHOST: 0.0.0.0\n\n\t\tREPOSITORY ID: IDL:A:1.0\n");
+}
+
 TEST(AgentRoad, ThePatternIsABasicExpressionFoundAnywhere) {
   Agent agent;
   agent.add("127.0.0.5_IDL:Bank/Account:1.0_Checking");

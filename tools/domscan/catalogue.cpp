@@ -54,6 +54,13 @@ const DSCollection& value_of(const DSResource& entry) {
   return static_cast<const DSCollection&>(*static_cast<const DSAssoc&>(entry).value());
 }
 
+/// Even a host without a name gets its line, or its objects would pass for the previous host's.
+void print_heading(const char* host, bool names) {
+  const DSAddr address(0, host);
+  const char* const text = host_text(address, names);
+  print_host(text ? text : address.ntoa());
+}
+
 void print_instances(const char* repository_id, const DSCollection& instances) {
   const bool services = repository_id == kAnyInterface;
   if (services) {
@@ -84,7 +91,7 @@ void print_dict(const DSDictionary& dict, const char* pattern, const char* heade
     for (const DSResource& interface : value_of(host)) {
       if (!wanted.found_in(key_of(interface))) continue;
       if (std::exchange(header_due, false)) std::cout << header << '\n';
-      if (std::exchange(host_due, false)) print_host(host_text(DSAddr(0, key_of(host)), names));
+      if (std::exchange(host_due, false)) print_heading(key_of(host), names);
       print_instances(key_of(interface), value_of(interface));
     }
   }
