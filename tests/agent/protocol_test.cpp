@@ -88,6 +88,17 @@ TEST_F(Protocol, LogsInWhereTheAnswerPointsAndTakesLeave) {
   EXPECT_EQ(DSUser::instance(1), nullptr);
 }
 
+TEST_F(Protocol, SpeaksFromTheAdaptersAddress) {
+  std::string words[] = {"test", "-OAipaddr", "127.0.0.7", "-OAagent", "0"};
+  char* argv[std::size(words)] = {};
+  for (std::size_t i = 0; i < std::size(words); ++i) argv[i] = words[i].data();
+  int argc = std::size(argv), none = 0;
+  CORBA::ORB_init(none, nullptr)->BOA_init(argc, argv);
+
+  log_in();
+  EXPECT_EQ(client.host, "127.0.0.7");
+}
+
 TEST_F(Protocol, DiscoveryPassesOverUnsuitableAnswers) {
   const auto agent = meanwhile([&] {
     const Bytes wrong_place = kAddr + loopback(9, 9);

@@ -71,6 +71,23 @@ TEST(Records, AreToldApartByTheFieldsThatMatter) {
   EXPECT_EQ(laden.compare(bare), 1);
 }
 
+TEST(Records, HaveAReadableForm) {
+  const auto nowhere = [](int port) { return word(0) + word(port); };
+  const auto shown = [](const std::string& port) {
+    return "\nClassName: DSAddr\n Internet Addr:  0.0.0.0 \n Port Number:  " + port + " \n ";
+  };
+  EXPECT_EQ(printed(read_as<DSProvider>(kProvider + name("a") + nowhere(1) + nowhere(2) +
+                                        nowhere(3) + word(4) + word(5))),
+            "\nClassName: DSProvider\n "
+            "\nClassName: DSName\n Name: a , Argument Type: 1 , Service Type: 4 \n " +
+                shown("1") + "Client Addr: " + shown("2") + "Agent Addr: " + shown("3") +
+                "Protocol Type: 4 , Admin Port: 5 \n ");
+  EXPECT_EQ(printed(read_as<DSLogin>(kLogin + text("h") + text("l") + text("unseen") + text("u") +
+                                     word(1) + word(2) + word(3))),
+            "Host Name:  h \n Login Name:  l \n User Name:  u \n Process id: 1 \n "
+            "Machine Type:  2 \n Verify Port:  3 \n ");
+}
+
 TEST(Messages, AreNumberedInTurnAndAnswersCopyTheCookie) {
   DSMessage::_seq_num = 0xffffffff;
   const DSRequest question(DSRequest::REQ_CLOSE, nullptr, reinterpret_cast<void*>(0x901020304));
