@@ -37,26 +37,36 @@ TEST_F(ByName, FindsAnObjectByAnyOfItsInterfacesWithOrWithoutNameAndHost) {
   EXPECT_THROW(Probe::_bind("far", "127.0.0.2"), CORBA_NO_IMPLEMENT);
 }
 
-TEST_F(ByName, TheCallAfterAServersDeathReachesItsReplicaAndTheAgentHearsOfTheSuspect) {
+/// Only the first of its binds asks the agent for the name that the object's key spells.
+class FailOver : public ByName, public testing::WithParamInterface<Counter* (*)()> {};
+
+TEST_P(FailOver, TheCallAfterAServersDeathReachesItsReplicaAndTheAgentHearsOfTheSuspect) {
   Replica first(1), second(2), third(3);
-  const Probe_var probe = Probe::_bind("far");
-  ASSERT_EQ(probe->total(), 1);
+  const idl::Holder<Counter> counter = GetParam()();
+  ASSERT_EQ(counter->total(), 1);
 
   first.process.stop(SIGKILL);
-  EXPECT_EQ(probe->total(), 2);
-  EXPECT_EQ(agent.heard("suspect IDL:probe/Probe:1.0_far"), 1);
+  EXPECT_EQ(counter->total(), 2);
+  EXPECT_EQ(agent.heard("suspect"), 1);
   second.process.stop(SIGKILL);
-  EXPECT_EQ(probe->total(), 3);
+  EXPECT_EQ(counter->total(), 3);
   third.process.stop(SIGKILL);
-  EXPECT_THROW(probe->total(), CORBA_NO_IMPLEMENT);
+  EXPECT_THROW(counter->total(), CORBA_NO_IMPLEMENT);
 }
 
-TEST_F(ByName, ABindPassesOverServersThatDiedUnnoticed) {
+TEST_P(FailOver, ABindPassesOverServersThatDiedUnnoticed) {
   Replica first(1), second(2), third(3);
   first.process.stop(SIGKILL);
   second.process.stop(SIGKILL);
-  EXPECT_EQ(Probe_var(Probe::_bind("far"))->total(), 3);
+  EXPECT_EQ(idl::Holder<Counter>(GetParam()())->total(), 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EachBind, FailOver,
+    testing::Values([]() -> Counter* { return Probe::_bind("far"); },
+[]() -> Counter* { return Probe::_bind(); },
+                    []() -> Counter* { return Probe::_bind("far", "127.0.0.1"); },
+                    []() -> Counter* { return Counter::_bind("far"); }));
 
 TEST_F(ByName, AProxyThatMayNotRebindStaysWithItsDeadServer) {
   Replica first(1), second(2);

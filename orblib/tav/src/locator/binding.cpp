@@ -31,10 +31,6 @@ bool may_rebind(CORBA_Object* obj) {
   return !options || options->rebind_allowed;
 }
 
-bool is_same(const IOP::IOR& a, const IOP::IOR& b) {
-  return compare(a.type_id, b.type_id) == 0 && compare(a.profiles, b.profiles) == 0;
-}
-
 }  // namespace
 
 unsigned char TAVLocation::bind(IOP::IOR& ior, CORBA_Object*, TAVClosure& closure) {
@@ -59,26 +55,27 @@ unsigned char TAVLocation::rebind(IOP::IOR& ior, CORBA_Object* obj, TAVClosure& 
 unsigned char TAVLocation::bind_failed(IOP::IOR& ior, CORBA_Object* obj, TAVClosure& closure) {
   CORBA_OctetSequence key;
   if (!closure._data) {
-    // The reference did not come from the agents, but its key may name something that they know.
+    // This attempt did not ask the agents, but the key may name something that they know.
     if (is_placeholder(ior)) return 0;
     TAVUtil::object_key(ior, key);
     TAV_var<TAVPersistentId> id = persistent_id(key);
     if (!id) id = id_of_service(key);
     if (!id) return 0;
+    report_aliases(ior, *id);
     closure.reset(new TAVLocationClosureData(std::move(id), nullptr));
   }
   const auto& sought = static_cast<const TAVLocationClosureData&>(*closure._data);
-  const char* const repository_id = sought.oid->repository_id();
-  const char* const object_name = sought.oid->object_name();
+  const char* const repository_id = sought._oid->repository_id();
+  const char* const object_name = sought._oid->object_name();
 
   if (!may_rebind(obj)) {
-    mark_suspect(repository_id, object_name, sought.host, ior);
+    mark_suspect(repository_id, object_name, sought._host, ior);
     return 0;
   }
-  const IOP::IOR_var found = relocate(ior, repository_id, object_name, sought.host);
+  const IOP::IOR_var found = relocate(ior, repository_id, object_name, sought._host);
   if (!found.get()) return 0;
   if (TAVUtil::is_service_key(key)) TAVUtil::replace_key(*found, key);
-  if (is_same(*found, ior)) return 0;
+  if (tav::same_reference(*found, ior)) return 0;
   ior = std::move(*found);
   return 1;
 }

@@ -1,6 +1,7 @@
 // From names to references, through the agents and the memory of their answers.
 
 #include <optional>
+#include <vector>
 
 #include "orblib/base/src/agent/user.h"
 #include "orblib/tav/src/core/global_table.h"
@@ -83,7 +84,7 @@ IOP::IOR* TAVLocation::locate(const char* repository_id, const char* object_name
   if (!agent_lookup()) return nullptr;
   const CORBA_String_var name = tav::agent_name(host, repository_id, object_name).c_str();
   if (const TAVLocHelper* known = _cache.find(name); known && TAVGlobalTable::cache_dsquery()) {
-    return new IOP::IOR(known->ior);
+    return new IOP::IOR(known->_ior);
   }
 
   DSUser* const user = DSUser::instance(1);
@@ -98,7 +99,7 @@ IOP::IOR* TAVLocation::locate(const char* repository_id, const char* object_name
     _cache.add(name, {provider, *found});
     return found._retn();
   }
-  if (last) return new IOP::IOR(std::move(last->ior));
+  if (last) return new IOP::IOR(std::move(last->_ior));
   if (!TAVORBFactory::back_compat) return nullptr;
   return get_oad_ior(DSUser::instance(1), name, repository_id, object_name);
 }
@@ -118,16 +119,35 @@ IOP::IOR* TAVLocation::mark_suspect(const char* repository_id, const char* objec
   const CORBA_String_var name = tav::agent_name(host, repository_id, object_name).c_str();
   const TAVLocHelper* const known = _cache.find(name);
   if (!known) return nullptr;
-  take_key(known->ior, ior);
+  take_key(known->_ior, ior);
   // A service has many servers, and the one that failed need not be the one last found.
-  if (tav::is_service(repository_id) && ::compare(known->ior.profiles, ior.profiles) != 0) {
+  if (tav::is_service(repository_id) && ::compare(known->_ior.profiles, ior.profiles) != 0) {
     return nullptr;
   }
+  report_suspect(name);
+  return nullptr;
+}
 
-  const base::Ref<DSProvider> provider = known->provider;
+// A bind without an object name, by a base interface or on one host finds its reference under
+// another name than the key spells. Unless those answers are reported too, the agent goes on naming
+// the server that has failed.
+void TAVLocation::report_aliases(const IOP::IOR& failed, const TAVPersistentId& id) {
+  const std::string own_name = tav::agent_name(nullptr, id.repository_id(), id.object_name());
+  std::vector<CORBA_String_var> aliases;
+  for (const auto& answer : _cache) {
+    if (own_name != answer.key.in() && tav::same_reference(answer.value._ior, failed)) {
+      aliases.push_back(answer.key);
+    }
+  }
+  for (const CORBA_String_var& alias : aliases) report_suspect(alias);
+}
+
+void TAVLocation::report_suspect(const CORBA_String_var& name) {
+  const TAVLocHelper* const known = _cache.find(name);
+  if (!known) return;
+  const base::Ref<DSProvider> provider = known->_provider;
   if (TAVGlobalTable::cache_dsquery()) _cache.removeKey(name);
   if (DSUser* const user = DSUser::instance(1)) user->markSuspect(*provider);
-  return nullptr;
 }
 
 IOP::IOR* TAVLocation::get_ior(const DSProvider& provider, CORBA_OctetSequence* key,

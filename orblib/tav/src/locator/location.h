@@ -14,19 +14,19 @@ class TAVSkelInfo;
 
 /// An agent's answer: the provider that it named, and the reference that this stands for.
 struct TAVLocHelper {
-  base::Ref<DSProvider> provider;
-  IOP::IOR ior;
+  base::Ref<DSProvider> _provider;
+  IOP::IOR _ior;
 };
 
 /// What a bind was looking for, kept in case it fails.
 class TAVLocationClosureData : public TAVClosureData {
  public:
   TAVLocationClosureData(TAV_var<TAVPersistentId> id, const char* host_hint)
-      : oid(std::move(id)), host(host_hint) {}
+      : _oid(std::move(id)), _host(host_hint) {}
 
-  TAV_var<TAVPersistentId> oid;
+  TAV_var<TAVPersistentId> _oid;
   /// Null or empty for any host.
-  CORBA_String_var host;
+  CORBA_String_var _host;
 };
 
 /// The ORB's link to the location agents. The locator at the head of the bind chain finds objects
@@ -47,7 +47,8 @@ class TAVLocation : public tav::Locator {
   /// without profiles, and CORBA_INV_OBJREF for an unreadable profile.
   unsigned char bind(IOP::IOR& ior, CORBA_Object* obj, TAVClosure& closure) override;
   unsigned char rebind(IOP::IOR& ior, CORBA_Object* obj, TAVClosure& closure) override;
-  /// Reports the provider as suspect and, where the proxy's options allow, looks for another.
+  /// Reports the provider as suspect and, where the proxy's options allow, looks for another. Once
+  /// a proxy has been bound, that is a replica: an object with the interface and name in its key.
   unsigned char bind_failed(IOP::IOR& ior, CORBA_Object* obj, TAVClosure& closure) override;
   unsigned char rebind_failed(IOP::IOR& ior, CORBA_Object* obj, TAVClosure& closure) override;
 
@@ -111,6 +112,9 @@ class TAVLocation : public tav::Locator {
   };
   /// DSUser::registerProvider or DSUser::removeProvider.
   using AgentRequest = int (DSUser::*)(DSProvider*);
+
+  void report_suspect(const CORBA_String_var& name);
+  void report_aliases(const IOP::IOR& failed, const TAVPersistentId& id);
 
   void tell_agent(AgentRequest request, const char* id, const char* object_name,
                   DSServiceType service_type, const DSAddr& address, DSResource* payload,

@@ -55,3 +55,7 @@ int compare(const IOP::TaggedProfileSequence& a, const IOP::TaggedProfileSequenc
   }
   return 0;
 }
+
+bool tav::same_reference(const IOP::IOR& a, const IOP::IOR& b) {
+  return ::compare(a.type_id, b.type_id) == 0 && ::compare(a.profiles, b.profiles) == 0;
+}

@@ -11,3 +11,10 @@ void _replaceKey(const IOP::IOR& from, IOP::IOR& to);
 
 /// 0 when both hold the same profiles in the same order, in whichever byte order they were written.
 int compare(const IOP::TaggedProfileSequence& a, const IOP::TaggedProfileSequence& b);
+
+namespace tav {
+
+/// Whether both have the same type id, and profiles that compare equal.
+bool same_reference(const IOP::IOR& a, const IOP::IOR& b);
+
+}  // namespace tav
