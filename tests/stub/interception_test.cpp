@@ -27,6 +27,9 @@ class Listener : public TAVClientInterceptor {
     _heard.push_back("send");
     return nullptr;
   }
+  void send_request_failed(const GIOP::RequestHeader&, const CORBA_Exception&, TAVClosure&) override {
+    _heard.push_back("not sent");
+  }
   void send_request_succeeded(const GIOP::RequestHeader&, TAVClosure&) override {
     _heard.push_back("sent");
   }
@@ -100,6 +103,33 @@ TEST_F(Interception, HearsEachStepOfARemoteCall) {
   EXPECT_THAT(heard, ElementsAre("prepare", "send", "sent", "CORBA::COMM_FAILURE"));
 
   for (const Message& request : server.received()) EXPECT_EQ(request.contexts.size(), 1u);
+}
+
+TEST_F(Interception, HearsOfARequestThatCannotBeSent) {
+  ScriptedServer server([](Peer& peer, Message&) { peer.close(); });
+  const Book_var book = book_on(server);
+  const CORBA_MarshalOutBuffer_var late = book->_create_request("cover");
+  book->_bind_options({.rebind_allowed = false});
+  EXPECT_THROW(book->cover(), CORBA_COMM_FAILURE);
+  heard.clear();
+
+  book->_bind_options({.rebind_allowed = true});
+  EXPECT_THROW(book->_invoke(late), CORBA_TRANSIENT);
+  EXPECT_THAT(heard, ElementsAre("send", "not sent"));
+}
+
+TEST_F(Interception, HearsAProxyNarrowedFromAConnectedOne) {
+  ScriptedServer server([](Peer& peer, Message& request) {
+    if (request.operation != "_is_a") return add_one(peer, request);
+    peer.send(wire::reply(kBig, request.id).u8(1));
+  });
+  const CORBA_Object_var object =
+      orb->string_to_object(server.ior("IDL:Stranger:1.0", short_key()).c_str());
+  const Item_var item = Item::_narrow(object);
+  heard.clear();
+
+  EXPECT_EQ(item->add(1), 2);
+  EXPECT_THAT(heard, ElementsAre("prepare", "send", "sent", "reply"));
 }
 
 TEST_F(Interception, ReachesALocalServantWithoutAConnection) {

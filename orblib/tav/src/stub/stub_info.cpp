@@ -115,6 +115,8 @@ void TAVStubInfo::copy(CORBA_Object* obj) {
   TAV_ASSERT(obj->_object_impl()->stub != NULL);
   take_binding_of(*obj->_stub());
   _connection = TAVGIOPConn::_duplicate(obj->_stub()->_connection.get());
+  // No bind follows to bring one.
+  ensure_interceptor();
 }
 
 TAVStubInfo* TAVStubInfo::clone(CORBA_Object* proxy) {

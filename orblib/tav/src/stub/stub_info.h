@@ -73,7 +73,7 @@ class TAVStubInfo {
   /// Asks the interceptor factory, when there is one and the proxy has no interceptor yet.
   void ensure_interceptor();
 
-  /// Takes over another proxy's binding and shares its connection.
+  /// Takes over another proxy's binding and shares its connection. The interceptor is its own.
   void copy(CORBA_Object* other);
   /// A record for `proxy`, the caller's, with this binding on a connection of its own; null when
   /// that connection cannot be had.
