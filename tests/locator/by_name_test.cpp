@@ -61,12 +61,13 @@ TEST_P(FailOver, ABindPassesOverServersThatDiedUnnoticed) {
   EXPECT_EQ(idl::Holder<Counter>(GetParam()())->total(), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EachBind, FailOver,
-    testing::Values([]() -> Counter* { return Probe::_bind("far"); },
-[]() -> Counter* { return Probe::_bind(); },
-                    []() -> Counter* { return Probe::_bind("far", "127.0.0.1"); },
-                    []() -> Counter* { return Counter::_bind("far"); }));
+INSTANTIATE_TEST_SUITE_P(EachBind, FailOver,
+                         testing::Values([]() -> Counter* { return Probe::_bind("far"); },
+                                         []() -> Counter* { return Probe::_bind(); },
+                                         []() -> Counter* {
+                                           return Probe::_bind("far", "127.0.0.1");
+                                         },
+                                         []() -> Counter* { return Counter::_bind("far"); }));
 
 TEST_F(ByName, AProxyThatMayNotRebindStaysWithItsDeadServer) {
   Replica first(1), second(2);

@@ -27,7 +27,8 @@ class Listener : public TAVClientInterceptor {
     _heard.push_back("send");
     return nullptr;
   }
-  void send_request_failed(const GIOP::RequestHeader&, const CORBA_Exception&, TAVClosure&) override {
+  void send_request_failed(const GIOP::RequestHeader&, const CORBA_Exception&,
+                           TAVClosure&) override {
     _heard.push_back("not sent");
   }
   void send_request_succeeded(const GIOP::RequestHeader&, TAVClosure&) override {

@@ -16,8 +16,8 @@ struct TAVInitStruct {
 };
 
 std::map<TAVInitStruct, TAVInit*>& hooks() {
-  static base::Immortal<std::map<TAVInitStruct, TAVInit*>> list;
-  return *list;
+  static base::Immortal<std::map<TAVInitStruct, TAVInit*>> TAVInitStruct_list;
+  return *TAVInitStruct_list;
 }
 
 /// Finds its place again after each call, since a hook may add and remove hooks.

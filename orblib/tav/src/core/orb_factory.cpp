@@ -37,8 +37,8 @@ void set_back_compat(long value) {
 }
 
 void choose_agent_port(long port) {
-  if (TAVGlobalTable::agent_port() == 0)
-    TAVGlobalTable::agent_port(static_cast<CORBA::UShort>(port));
+  if (TAVGlobalTable::agent_port() != 0) return;
+  TAVGlobalTable::agent_port(static_cast<CORBA::UShort>(port));
 }
 
 // The general switch comes first, so that the two particular ones override it.
