@@ -1,7 +1,49 @@
+#include <bit>
+#include <map>
+#include <set>
+
 #include "tests/agent/client.h"
 
 namespace test {
 namespace {
+
+/// A set of names with nothing clever about it: each finds its slot step by step.
+class PlainSet {
+ public:
+  explicit PlainSet(std::size_t request) : _slots(2 * std::bit_ceil(request)) {}
+
+  void add(const std::string& text) {
+    const std::uint32_t product = base::Ref(name(text.c_str()))->hash() * 0x9E3779B9U;
+    std::size_t i = product >> (32 - std::countr_zero(_slots.size()));
+    for (; !_slots[i].empty(); i = (i - 1) % _slots.size()) {
+      if (_slots[i] == text) return;
+    }
+    _slots[i] = text;
+    if (++_size == _slots.size()) *this = rebuilt(2 * _size);
+  }
+
+  void add_all(const PlainSet& other) {
+    for (const std::string& text : other.texts()) add(text);
+  }
+
+  PlainSet copy() const { return rebuilt(_size); }
+
+  std::vector<std::string> texts() const {
+    std::vector<std::string> occupied = _slots;
+    std::erase(occupied, "");
+    return occupied;
+  }
+
+ private:
+  PlainSet rebuilt(std::size_t request) const {
+    PlainSet result(request);
+    result.add_all(*this);
+    return result;
+  }
+
+  std::vector<std::string> _slots;
+  std::size_t _size = 0;
+};
 
 class Listings : public Client {
  protected:
@@ -30,6 +72,40 @@ TEST_F(Listings, MergeWhatEveryAgentHolds) {
   EXPECT_EQ(names(true), 3 * kEach + 1);
   int status = 1;
   EXPECT_EQ(base::Ref(user().allProviders(name("shared"), status, true))->size(), 3U);
+}
+
+TEST_F(Listings, KeepTheOrderOfPlainAddingAtAnySize) {
+  // The first agent's names arrive in 2,048 slots, which those of the others fill and outgrow.
+  constexpr int kEach = 1000;
+  constexpr int kShared = 100;
+  int first = 0;
+  const auto listing_of = [&first](Agent& agent) {
+    std::set<std::string> texts;
+    for (int i = first; i < first + kEach; ++i) texts.insert("account" + std::to_string(i * 7919));
+    first += kEach - kShared;
+    PlainSet held(kEach);
+    for (const std::string& text : texts) {
+      agent.add(text);
+      held.add(text);
+    }
+    // Once read from the stream, and once copied out of the reply.
+    return held.copy().copy();
+  };
+  PlainSet expected = listing_of(near);
+  const std::map<std::string, PlainSet> parts{{"127.0.0.2", listing_of(second)},
+                                              {"127.0.0.3", listing_of(third)}};
+  int status = 1;
+  const base::Ref others(user().allAgentAddresses(status));
+  for (const DSResource& agent : *others) {
+    expected.add_all(parts.at(static_cast<const DSAddr&>(agent).ntoa()));
+  }
+
+  const base::Ref merged(user().allNames(status, true));
+  std::vector<std::string> texts;
+  for (const DSResource& name : *merged) texts.emplace_back(static_cast<const DSName&>(name).text());
+  EXPECT_EQ(merged->size(), 3U * kEach - 2 * kShared);
+  EXPECT_EQ(merged->capacity(), 8192U);
+  EXPECT_EQ(texts, expected.texts());
 }
 
 TEST_F(Listings, AreSpoiltOnlyByTheConnectedAgent) {

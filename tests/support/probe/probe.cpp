@@ -27,6 +27,7 @@ char* Mirror::exchange(const char* given, char*& kept, ULong& size) {
 }
 Octets* Probe::fail(Failure how) { return idl::invoke<Octets*>(*this, "fail", how); }
 char* Probe::relay(Named* other) { return idl::invoke<char*>(*this, "relay", other); }
+void Probe::ping() { idl::invoke(*this, "ping"); }
 void Probe::stop() { idl::invoke(*this, "stop"); }
 
 namespace {
@@ -45,6 +46,7 @@ const CORBA_MethodDescription kMirror[] = {
 const CORBA_MethodDescription kProbe[] = {
     {"fail", idl::serve<&Probe::fail>},
     {"relay", idl::serve<&Probe::relay>},
+    {"ping", idl::serve<&Probe::ping>},
     {"stop", idl::serve<&Probe::stop>},
 };
 

@@ -61,6 +61,8 @@ class Probe : public idl::Interface<Probe, Counter, Mirror> {
   virtual CORBA_OctetSequence* fail(Failure how);
   /// The whoami of `other`, then " via " and its own, asked afterwards.
   virtual char* relay(Named* other);
+  /// Does nothing.
+  virtual void ping();
   /// Ends the server's impl_is_ready.
   virtual void stop();
 };
@@ -82,6 +84,7 @@ class Servant : public idl::Skeleton<Probe> {
   char* exchange(const char* given, char*& kept, CORBA::ULong& size) override;
   CORBA_OctetSequence* fail(Failure how) override;
   char* relay(Named* other) override;
+  void ping() override {}
   void stop() override { _boa()->exit_impl_ready(); }
 
   /// Runs once, in the middle of the next `add`.

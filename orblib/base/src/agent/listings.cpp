@@ -11,15 +11,6 @@ namespace {
 
 constexpr int kAttempts = 3;
 constexpr unsigned char kPriority = 10;
-/// A set grows only when it is full, and sets are walked in the order of their hashes. Pouring one
-/// into another therefore takes quadratic time, which from this size on is worth making room for.
-constexpr unsigned int kLargeListing = 512;
-
-void merge(DSSet& whole, const DSSet& part) {
-  const unsigned int total = whole.size() + part.size();
-  if (total >= kLargeListing && 2 * total > whole.capacity()) whole.reSize(total);
-  for (DSResource& element : part) whole.add(element);
-}
 
 template <class Wanted>
 DSSet* keep_only(DSSet* listing) {
@@ -76,7 +67,7 @@ DSSet* DSUser::_requestAllSets(int& status, const DSRequest& request) {
     const base::Ref part(_requestSetRemote(skipped_if_failed, *agent, request));
     if (!part) continue;
     if (!whole) whole = std::make_unique<DSSet>();
-    merge(*whole, *part);
+    whole->merge(*part);
   }
   return whole.release();
 }

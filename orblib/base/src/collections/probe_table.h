@@ -55,6 +55,19 @@ class ProbeTable {
     return i;
   }
 
+  /// The empty slot that ends the probe path of `hash`, found without walking long runs again and
+  /// again. `leaps` notes for each slot how many below it are known to be occupied: start with an
+  /// empty vector, and keep it for as long as nothing is taken out.
+  Index find_empty(std::uint32_t hash, std::vector<Index>& leaps) const {
+    if (leaps.size() != capacity()) leaps.assign(capacity(), 0);
+    const auto beyond = [&](Index i) { return below(i - leaps[i]); };
+    Index i = home(hash);
+    for (; _slots[i]; i = beyond(i)) {
+      if (const Index next = beyond(i); _slots[next]) leaps[i] += 1 + leaps[next];
+    }
+    return i;
+  }
+
   /// The first occupied slot at or after `i`, or `capacity()` when there is none.
   Index next_occupied(Index i) const {
     while (i < capacity() && !_slots[i]) ++i;

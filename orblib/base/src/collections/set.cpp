@@ -35,9 +35,23 @@ int DSSet::slot_of(const DSResource& object) const {
 DSResource* DSSet::insert(DSResource& object) {
   const int slot = slot_of(object);
   if (_table[slot]) return _table[slot].get();
+  place(slot, object);
+  return &object;
+}
+
+void DSSet::place(Table::Index slot, DSResource& object) {
   _table.place(slot, Slot(&object));
   if (_table.full()) _table.grow();
-  return &object;
+}
+
+void DSSet::merge(const DSSet& other) {
+  // A copy is at most half full, so duplicates are quickly told there.
+  const DSSet before(*this);
+  std::vector<Table::Index> leaps;
+  for (DSResource& element : other) {
+    if (before.findObjectWithKey(element)) continue;
+    place(_table.find_empty(element.hash(), leaps), element);
+  }
 }
 
 int DSSet::remove(const DSResource& object) {

@@ -26,6 +26,10 @@ class DSSet : public DSCollection {
   int remove(const DSResource& object) override;
   void removeAll() override { _table.clear(); }
 
+  /// Leaves the set exactly as `DSSet::add` of each element of `other` in turn would. That takes
+  /// quadratic time, since they come in the order of their home slots and pile up; this does not.
+  void merge(const DSSet& other);
+
   /// The element equal to `object`, or null.
   virtual DSResource* findObjectWithKey(const DSResource& object) const;
   unsigned int occurrencesOf(const DSResource& object) const override;
@@ -66,6 +70,7 @@ class DSSet : public DSCollection {
 
   int slot_of(const DSResource& object) const;
   DSResource* insert(DSResource& object);
+  void place(Table::Index slot, DSResource& object);
   DSSet* filter(const DSSet& other, bool keep_shared) const;
 
   Table _table;
