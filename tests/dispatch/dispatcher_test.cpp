@@ -60,6 +60,31 @@ class Dispatcher : public testing::Test {
   Channel one, two;
 };
 
+TEST_F(Dispatcher, KnowsWhenOneReaderIsAllThatItWaitsFor) {
+  Handler reader, other;
+  dispatcher.link(two.fd(), kRead, &reader);
+  const auto alone = [&] { return dispatcher.waits_only_for(two.fd(), &reader); };
+  EXPECT_TRUE(alone());
+  EXPECT_FALSE(dispatcher.waits_only_for(two.fd(), &other));
+
+  for (const int fd : {one.fd(), two.far.get()}) {
+    dispatcher.link(fd, kWrite, &other);
+    EXPECT_FALSE(alone());
+    dispatcher.unlink(fd);
+  }
+  dispatcher.startTimer(60, 0, &other);
+  EXPECT_FALSE(alone());
+  dispatcher.stopTimer(&other);
+  EXPECT_TRUE(alone());
+  dispatcher.setReady(two.fd(), kRead);
+  EXPECT_FALSE(alone());
+
+  struct Derived : dpDispatcher {
+  } derived;
+  derived.link(two.fd(), kRead, &reader);
+  EXPECT_FALSE(derived.waits_only_for(two.fd(), &reader));
+}
+
 TEST_F(Dispatcher, ServesADescriptorBeyondTheRangeOfAnFdSet) {
   constexpr int kHigh = 3001;
   rlimit limit{};

@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <typeinfo>
 
 #include "orblib/base/src/process/assertion.h"
 #include "orblib/base/src/process/immortal.h"
@@ -98,6 +100,13 @@ int dpDispatcher::setReady(int fd, DispatcherMask kind) {
 
 int dpDispatcher::anyReady() const {
   return _ready[ReadMask].anySet() || _ready[WriteMask].anySet() || _ready[ExceptMask].anySet();
+}
+
+bool dpDispatcher::waits_only_for(int fd, dpIOHandler* reader) const {
+  const auto unused = [](const Handlers& handlers) { return handlers == Handlers{}; };
+  return _timers.isEmpty() && typeid(*this) == typeid(dpDispatcher) && fd + 1 == limit() &&
+         _handlers[fd] == Handlers{reader} &&
+         std::all_of(_handlers.begin(), _handlers.end() - 1, unused) && !anyReady();
 }
 
 int dpDispatcher::dispatch(timeval* timeout) {

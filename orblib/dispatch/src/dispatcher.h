@@ -46,6 +46,10 @@ class dpDispatcher {
   /// Whether the next cycle will skip its wait.
   virtual int anyReady() const;
 
+  /// Whether a cycle could do nothing but wait for input on `fd` and call `reader`. Never true of
+  /// a derived dispatcher, which may have more to do.
+  bool waits_only_for(int fd, dpIOHandler* reader) const;
+
   /// One cycle: waits for a descriptor, the first timer or the time-out (null: none), serves the
   /// ready descriptors and fires the due timers. Gives 1 when a descriptor was ready, else 0.
   virtual int dispatch(timeval* timeout);

@@ -111,11 +111,11 @@ void TAVGIOPConn::unlink(dpDispatcher* dispatcher) {
   }
 }
 
-TAVGIOPMessage* TAVGIOPConn::try_receive() {
+TAVGIOPMessage* TAVGIOPConn::try_receive(bool may_wait) {
   const base::ScopeExit announce([this] { announce_pending(); });
   TAV_var<TAVGIOPMessage> message;
   try {
-    message = _reader.next(*_transport);
+    message = _reader.next(*_transport, may_wait);
   } catch (const CORBA_COMM_FAILURE& failure) {
     abandon(failure);
     throw;

@@ -71,10 +71,11 @@ class TAVGIOPConn : public TAVResource, public dpIOHandler {
   /// Fills in the size field of the message in `buffer` and sends it with one write.
   virtual void send(CORBA_MarshalOutBuffer* buffer, unsigned long timeout);
 
-  /// The next message, which the caller releases, or null while it is incomplete; never waits.
+  /// The next message, which the caller releases, or null while it is incomplete.
   /// What is not GIOP 1.0 comes as a plain TAVGIOPMessage whose header says so. The connection is
   /// closed before CORBA_COMM_FAILURE is raised, or CORBA_TRANSIENT for a CloseConnection.
-  TAVGIOPMessage* try_receive();
+  /// It never waits, unless `may_wait` lets it block until a message begins.
+  TAVGIOPMessage* try_receive(bool may_wait = false);
 
   /// Like `try_receive`, but waits for the message, without running the dispatcher. A time-out
   /// raises CORBA_NO_RESPONSE, and in mid-message closes the connection.
@@ -154,6 +155,7 @@ class TAVGIOPConn : public TAVResource, public dpIOHandler {
   void announce_pending();
   void abandon(const CORBA_Exception& failure);
   [[noreturn]] void time_out();
+  void take_input(bool may_wait);
   void deliver(TAVGIOPMessage& message);
   unsigned long send_within(TAVReplyWaiter& waiter, CORBA_MarshalOutBuffer* buffer,
                             unsigned long timeout);

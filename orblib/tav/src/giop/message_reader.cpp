@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "orblib/CORBA/src/exceptions/system_exceptions.h"
@@ -24,15 +25,32 @@ constexpr int kMostReadsAtOnce = 8;
 
 [[noreturn]] void raise_too_large() { throw CORBA_COMM_FAILURE(EMSGSIZE, CORBA::COMPLETED_NO); }
 
+// Serving a message takes a few blocks of its size at once: the body, the arguments, the results.
+constexpr std::size_t kBlocksPerMessage = 3;
+constexpr std::size_t kLargestHint = std::size_t{16} << 20;
+
+/// The C library returns free memory to the system once there is twice as much as the largest block
+/// ever freed. After a large message there always is, and fetching those pages again for the next
+/// costs far more than its transfer. Freeing one larger block, never touched, lifts that limit.
+void keep_heap_for(std::size_t message_size) {
+  static std::size_t largest = kStageSize * kBlocksPerMessage;
+  const std::size_t hint = std::min(message_size * kBlocksPerMessage, kLargestHint);
+  if (hint <= largest) return;
+  largest = hint;
+  // Through a volatile, or the compiler would drop the pair.
+  void* volatile block = std::malloc(hint);
+  std::free(block);
+}
+
 }  // namespace
 
-TAVGIOPMessage* MessageReader::next(TAVConnection& transport) {
+TAVGIOPMessage* MessageReader::next(TAVConnection& transport, bool may_wait) {
   // A read that leaves room has emptied the socket, so another would be a wasted system call.
   bool more_may_be_there = true;
   for (int reads = 0;; ++reads) {
     if (TAVGIOPMessage* message = take_staged(transport)) return message;
     if (!more_may_be_there || reads == kMostReadsAtOnce) return nullptr;
-    more_may_be_there = _body ? fill_body(transport) : fill_stage(transport);
+    more_may_be_there = _body ? fill_body(transport) : fill_stage(transport, may_wait && reads == 0);
   }
 }
 
@@ -103,16 +121,19 @@ void MessageReader::begin_body(const TAVConnection& transport) {
 
 TAVGIOPMessage* MessageReader::finish_message() {
   const TAV_var<CORBA_MarshalInBuffer> body = std::move(_body);
+  keep_heap_for(_header.message_size);
   body->byte_order(_header.byte_order != 0);
   return TAVGIOPMessage::create(body.get(), _header);
 }
 
 /// Reads behind the part of a header that is staged, and tells whether the stage is full.
-bool MessageReader::fill_stage(TAVConnection& transport) {
+bool MessageReader::fill_stage(TAVConnection& transport, bool may_wait) {
   if (!_stage) _stage = std::make_unique_for_overwrite<char[]>(kStageSize);
   std::memmove(_stage.get(), _stage.get() + _begin, staged());
   _end -= std::exchange(_begin, 0);
-  _end += transport.read_some(_stage.get() + _end, kStageSize - _end);
+  char* const place = _stage.get() + _end;
+  const std::size_t room = kStageSize - _end;
+  _end += may_wait ? transport.await_some(place, room) : transport.read_some(place, room);
   return _end == kStageSize;
 }
 

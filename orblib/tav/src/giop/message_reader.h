@@ -10,7 +10,7 @@ class TAVConnection;
 
 namespace tav {
 
-/// Gathers GIOP messages from whatever pieces a transport delivers, without ever waiting. A small
+/// Gathers GIOP messages from whatever pieces a transport delivers. A small
 /// message costs one read; the bulk of a large one is read straight into its own buffer.
 class MessageReader {
  public:
@@ -23,7 +23,9 @@ class MessageReader {
   /// type, and its body is dropped as it arrives. A body that does not decode raises what
   /// TAVGIOPMessage::create raises, and the next message can still be read. CORBA_COMM_FAILURE
   /// means that the stream is of no further use.
-  TAVGIOPMessage* next(TAVConnection& transport);
+  ///
+  /// With `may_wait`, the first read may block until the beginning of a message comes.
+  TAVGIOPMessage* next(TAVConnection& transport, bool may_wait);
 
   /// Whether `next` has an answer that needs no more bytes. The descriptor will not tell of it.
   bool has_pending() const;
@@ -39,7 +41,7 @@ class MessageReader {
   void begin_body(const TAVConnection& transport);
   void skip_staged();
   TAVGIOPMessage* finish_message();
-  bool fill_stage(TAVConnection& transport);
+  bool fill_stage(TAVConnection& transport, bool may_wait);
   bool fill_body(TAVConnection& transport);
   void grow_body();
   GIOP::MessageHeader staged_header() const;

@@ -50,6 +50,8 @@ bool TAVGIOPConn::must_wait(dpDispatcher& dispatcher, CORBA::ULong id) {
 void TAVGIOPConn::await_reply(dpDispatcher& dispatcher, CORBA::ULong id, unsigned long timeout) {
   std::optional<TAVTimer> timer;
   if (timeout != 0) timer.emplace(&dispatcher).start(timeout);
+  // With nothing else to serve, the read itself can do the waiting, which saves a system call.
+  if (must_wait(dispatcher, id) && dispatcher.waits_only_for(fd(), this)) take_input(true);
   while (must_wait(dispatcher, id)) {
     dispatcher.dispatch();
     if (timer && timer->expired()) time_out();
@@ -77,12 +79,16 @@ void TAVGIOPConn::dispose(TAVReplyWaiter* waiter) {
 }
 
 int TAVGIOPConn::inputReady(int) {
+  take_input(false);
+  return 0;
+}
+
+void TAVGIOPConn::take_input(bool may_wait) {
   try {
-    if (const TAV_var<TAVGIOPMessage> message = try_receive()) deliver(*message);
+    if (const TAV_var<TAVGIOPMessage> message = try_receive(may_wait)) deliver(*message);
   } catch (const CORBA_Exception& failure) {
     set_excep(failure);
   }
-  return 0;
 }
 
 void TAVGIOPConn::deliver(TAVGIOPMessage& message) {

@@ -47,6 +47,9 @@ class TAVConnection : public TAVResource {
   /// CORBA_COMM_FAILURE at the end of the stream. The base version goes byte by byte.
   virtual std::size_t read_some(char* buffer, std::size_t room);
 
+  /// Like `read_some`, but is allowed to wait, without limit, for the first byte.
+  virtual std::size_t await_some(char* buffer, std::size_t room) { return read_some(buffer, room); }
+
   /// Whether a read would find data or a failure at once.
   virtual CORBA::Boolean is_data_available();
 

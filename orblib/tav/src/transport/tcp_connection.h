@@ -31,6 +31,7 @@ class TAVTCPConn : public TAVConnection {
   void read(char* buffer, unsigned long& length, unsigned long timeout) override;
   void write(const char* buffer, unsigned long& length, unsigned long timeout) override;
   std::size_t read_some(char* buffer, std::size_t room) override;
+  std::size_t await_some(char* buffer, std::size_t room) override;
 
   void close() override;
 

@@ -61,6 +61,11 @@ std::size_t TAVTCPConn::read_some(char* buffer, std::size_t room) {
   return room == 0 ? 0 : receive_once(buffer, room, MSG_DONTWAIT);
 }
 
+std::size_t TAVTCPConn::await_some(char* buffer, std::size_t room) {
+  require_open();
+  return room == 0 ? 0 : receive_once(buffer, room, 0);
+}
+
 void TAVTCPConn::wait_data_available(unsigned long timeout) { await_event(_fd, POLLIN, timeout); }
 
 std::size_t TAVTCPConn::receive_once(char* buffer, std::size_t room, int flags) {
