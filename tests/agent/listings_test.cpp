@@ -102,7 +102,8 @@ TEST_F(Listings, KeepTheOrderOfPlainAddingAtAnySize) {
 
   const base::Ref merged(user().allNames(status, true));
   std::vector<std::string> texts;
-  for (const DSResource& name : *merged) texts.emplace_back(static_cast<const DSName&>(name).text());
+  for (const DSResource& name : *merged)
+    texts.emplace_back(static_cast<const DSName&>(name).text());
   EXPECT_EQ(merged->size(), 3U * kEach - 2 * kShared);
   EXPECT_EQ(merged->capacity(), 8192U);
   EXPECT_EQ(texts, expected.texts());

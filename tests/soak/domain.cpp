@@ -14,7 +14,9 @@ std::string agent_host(int number) {
 
 /// Leads a process to one agent first. The allocator's
 /// cache is off, because the freed blocks in it would count as used.
-test::Environment near_agent(int number) { return {"BEACON_ADDR=" + agent_host(number), "GLIBC_TUNABLES=glibc.malloc.tcache_count=0"}; }
+test::Environment near_agent(int number) {
+  return {"BEACON_ADDR=" + agent_host(number), "GLIBC_TUNABLES=glibc.malloc.tcache_count=0"};
+}
 
 /// The rest of the next line that begins with `word`.
 std::istringstream answer(test::Process& member, const std::string& word) {
@@ -46,8 +48,13 @@ void Domain::start_server(int number) {
   server.name = "server" + std::to_string(number);
   server.life = "life" + std::to_string(++server_starts);
   if (number % 2 != 0 && server.port == 0) server.port = test::free_port();
-  const test::Command command{test::built("tests/bin/soak_server"), server.name, server.life,
-                              "-OAipaddr", "127.0.0.1", "-OAport", std::to_string(server.port)};
+  const test::Command command{test::built("tests/bin/soak_server"),
+                              server.name,
+                              server.life,
+                              "-OAipaddr",
+                              "127.0.0.1",
+                              "-OAport",
+                              std::to_string(server.port)};
   server.process.emplace(command, near_agent(number)).read_until("ready");
 }
 

@@ -50,7 +50,8 @@ TAVGIOPMessage* MessageReader::next(TAVConnection& transport, bool may_wait) {
   for (int reads = 0;; ++reads) {
     if (TAVGIOPMessage* message = take_staged(transport)) return message;
     if (!more_may_be_there || reads == kMostReadsAtOnce) return nullptr;
-    more_may_be_there = _body ? fill_body(transport) : fill_stage(transport, may_wait && reads == 0);
+    more_may_be_there =
+        _body ? fill_body(transport) : fill_stage(transport, may_wait && reads == 0);
   }
 }
 

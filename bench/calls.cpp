@@ -1,0 +1,77 @@
+// Remote calls through an ordinary stub and skeleton, with default settings.
+#include <algorithm>
+#include <stdexcept>
+
+#include "bench/bare_echo.h"
+#include "bench/figures.h"
+#include "orblib/base/src/agent/user.h"
+#include "orblib/base/src/process/scope.h"
+#include "tests/support/agent/agent.h"
+#include "tests/support/files.h"
+#include "tests/support/probe/serving.h"
+#include "tests/support/process.h"
+
+namespace bench {
+namespace {
+
+/// About what the request and the reply of an empty call come to on average.
+constexpr std::size_t kSmallMessage = 40;
+constexpr std::size_t kLargeMessage = std::size_t{1} << 20;
+
+struct FarProbe {
+  FarProbe() {
+    const CORBA_Object_var object = probe::orb().string_to_object(server.read_line().c_str());
+    proxy = probe::Probe::_narrow(object);
+  }
+
+  test::Process server{{test::built("tests/bin/probe_server"), "-ORBagent", "0", "-OAagent", "0",
+                        "-OAipaddr", "127.0.0.1"}};
+  probe::Probe_var proxy;
+};
+
+Comparison compare_empty_calls() {
+  constexpr int kRounds = 2001;
+  constexpr int kRepeats = 50;
+  BareEcho bare(kSmallMessage);
+  const FarProbe far;
+  return compare(kRounds, timing(kRepeats, [&] { far.proxy->ping(); }),
+                 timing(kRepeats, [&] { bare.exchange(); }));
+}
+
+Comparison compare_large_echoes() {
+  constexpr int kRounds = 101;
+  constexpr int kRepeats = 4;
+  BareEcho bare(kLargeMessage);
+  const FarProbe far;
+  const CORBA_OctetSequence sent = probe::octets(std::string(kLargeMessage, 'x'));
+  const auto echo = [&] { return CORBA_OctetSequence_var(far.proxy->echo(sent)); };
+  if (::compare(*echo(), sent) != 0) throw std::runtime_error("the octets came back changed");
+  return compare(kRounds, timing(kRepeats, echo), timing(kRepeats, [&] { bare.exchange(); }));
+}
+
+}  // namespace
+
+Figure empty_call() { return {compare_empty_calls()}; }
+
+Figure empty_call_beside_agent() {
+  const test::Agent agent;
+  const base::ScopeExit leave([user = DSUser::instance(1)] { user->close(); });
+  if (DSUser::instance(1)->state() != DS_LOGGED_IN) throw std::runtime_error("no agent session");
+  return {compare_empty_calls()};
+}
+
+Figure octet_echo() {
+  // TCP settles at a different pace on each connection, and a slow baseline would flatter. So each
+  // side counts with its best connection.
+  constexpr int kConnections = 9;
+  Comparison best = compare_large_echoes();
+  for (int i = 1; i < kConnections; ++i) {
+    const Comparison next = compare_large_echoes();
+    best.measured = std::min(best.measured, next.measured);
+    best.baseline = std::min(best.baseline, next.baseline);
+  }
+  best.ratio = best.measured / best.baseline;
+  return {best};
+}
+
+}  // namespace bench

@@ -1,0 +1,24 @@
+// The measurements. Each throws when what it measures did not do its work.
+#pragma once
+
+#include <optional>
+
+#include "bench/comparison.h"
+
+namespace bench {
+
+struct Figure {
+  Comparison times;
+  /// The largest resident size in MiB, where memory has a goal too.
+  std::optional<double> memory{};
+};
+
+Figure empty_call();
+/// The same from a client that is logged in with an agent, and so must wait in its dispatcher.
+Figure empty_call_beside_agent();
+Figure octet_echo();
+Figure array_of_longs();
+Figure growth_of_report();
+Figure start_of_tool();
+
+}  // namespace bench
