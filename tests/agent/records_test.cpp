@@ -106,6 +106,24 @@ TEST(Messages, AreNumberedInTurnAndAnswersCopyTheCookie) {
             agent_reply(7, kAddr + loopback(2, 80)));
 }
 
+TEST(Messages, HashByTheirNumbersButOnlyAnAgentsCompareByThem) {
+  const auto first = read_as<DSReply>(reply(1, 2, 5, -95));
+  const std::pair<Bytes, int> orders[] = {
+      {reply(9, 2, 5, -95), 0},
+      {reply(1, 6, 1, 0), -4},
+      {reply(1, 2, 2, 0), 3},
+      {reply(1, 2, 5, 0), -95},
+      {reply(1, 2, 5, -95, kName + name("a")), 1},
+  };
+  for (const auto& [other, order] : orders) {
+    EXPECT_EQ(first.compare(read_as<DSReply>(other)), order) << to_hex(other);
+  }
+  EXPECT_EQ(read_as<DSRequest>(request(8, 3, kName + name("a"))).hash(), 8 ^ named("a").hash());
+  EXPECT_EQ(read_as<DSAMessage>(agent_message(1, 6))
+                .compare(read_as<DSAMessage>(agent_message(0xffffffff, 9))),
+            2);
+}
+
 TEST(Messages, WithAForeignTagHaveOnlyTheFieldsOfTheirSubclass) {
   const auto foreign = read_as<DSRequest>(kRequest + text("Tessaron 2.1") + word(10) + kNull);
   EXPECT_EQ(foreign.type, 0);

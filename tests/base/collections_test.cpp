@@ -26,6 +26,10 @@ TEST(Ordered, InsertsAndRemovesByPlaceAndByEquality) {
   EXPECT_TRUE(list.remove(TAVString("a")) && list.removeFirst() && list.removeSame(*list.at(1)));
   EXPECT_EQ(texts(list), "+ba");
   EXPECT_EQ(list.compare(DSOrderedCltn()), 3);
+  DSIterator cursor(list);
+  cursor.next();
+  cursor.reset();
+  EXPECT_EQ(cursor.next(), list.first());
   list.removeAll();
   EXPECT_FALSE(list.removeLast() || list.first() || list.last());
 }

@@ -105,6 +105,8 @@ TEST_F(Tcp, QueuedFramesLeaveByPriorityAndStayDecodable) {
   EXPECT_EQ(stream.send(second_five, 5), -991);
   EXPECT_EQ(stream.send(known, 3), -991);
   EXPECT_EQ(stream.send(later, 0), -990);
+  stream.maxQueueSize(6);
+  EXPECT_EQ(stream.send(later, 9), -991);
 
   KStcpstream reader;
   ASSERT_EQ(reader.attach(dup(peer.fd())), 0);
@@ -121,7 +123,7 @@ TEST_F(Tcp, QueuedFramesLeaveByPriorityAndStayDecodable) {
   stream.close();
   reading.join();
 
-  std::vector<const KSObject*> expected{&list, &known, &first_five, &second_five, &address};
+  std::vector<const KSObject*> expected{&list, &known, &first_five, &second_five, &address, &later};
   expected.insert(expected.end(), direct.begin(), direct.end());
   ASSERT_EQ(received.size(), 1 + expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {

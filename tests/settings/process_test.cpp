@@ -1,12 +1,24 @@
 #include <gmock/gmock.h>
+#include <sys/utsname.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 
+#include "orblib/base/src/process/base_util.h"
 #include "orblib/tav/src/core/global_table.h"
 #include "orblib/tav/src/iop/util.h"
 
 namespace {
+
+TEST(SystemVersion, IsTheFirstTwoNumbersOfTheRelease) {
+  utsname system{};
+  ASSERT_EQ(uname(&system), 0);
+  const std::unique_ptr<int[]> version(BaseUtil::get_sysversion());
+  EXPECT_THAT(system.release,
+              testing::StartsWith(std::to_string(version[0]) + "." + std::to_string(version[1])));
+}
 
 TEST(ExitHandlers, RunOnceAndLastFirstEvenWhenOneExits) {
   const auto live = [](bool by_hand) {
