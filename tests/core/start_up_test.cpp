@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <cerrno>
 #include <iostream>
+#include <new>
 
 #include "orblib/corba.h"
 #include "orblib/tav/src/adapter/boa.h"
@@ -46,6 +48,18 @@ TEST(StartUp, GivesOneOrbThatTakesItsOwnWords) {
   EXPECT_EQ(start({"-ORBid", "Other"}), nullptr);
   EXPECT_EQ(TAVORBFactory::orb_instance(IOP::TAG_INTERNET_IOP), orb);
   EXPECT_EQ(TAVORBFactory::orb_instance(IOP::TAG_MRVN_LOCATOR), nullptr);
+}
+
+TEST(StartUp, TurnsExhaustedMemoryIntoAnException) {
+  start();
+  try {
+    errno = ENOMEM;
+    std::get_new_handler()();
+    FAIL() << "the handler returned";
+  } catch (const CORBA_NO_RESOURCES& failure) {
+    EXPECT_EQ(failure.minor, CORBA::ULong{ENOMEM});
+    EXPECT_EQ(failure.completed, CORBA::COMPLETED_NO);
+  }
 }
 
 TEST(StartUp, CopiesPropertiesIntoTheProcessSettings) {

@@ -120,6 +120,9 @@ TEST(TypeRecord, WrapsLocalAndRemoteObjectsApart) {
   EXPECT_STREQ(CORBA_Object_var(type.createWrappedStub())->_object_name(), "1");
   TAVORB::_last_instance->unregister_objwrap_factory("Thing", CORBA_Object::_factory, true);
   EXPECT_EQ(CORBA_Object_var(type.createWrappedStub())->_ref_count(), 1u);
+
+  TAVORB::_last_instance->register_objwrap_factory("Thing", CORBA_Object::_factory, false);
+  EXPECT_STREQ(CORBA_Object_var(type.createWrappedObject(&servant))->_object_name(), "2");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // References as values: counts, types, names and printed forms.
 
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include "orblib/base/src/process/scope.h"
@@ -142,6 +143,20 @@ TEST_F(References, PrintReadablyOnTheConsoleAndAsAnIorElsewhere) {
   std::ostringstream text;
   text << named("atlas");
   EXPECT_EQ(wire::from_ior_string(text.str()).key, wire::persistent_key(kBig, kBookId, "atlas"));
+}
+
+TEST_F(References, StartWithTheDefaultBindOptionsOfTheirTime) {
+  using Options = std::unique_ptr<CORBA_BindOptions>;
+  const Book_var early = named("atlas");
+  const Options before(CORBA_Object::_default_bind_options());
+  const base::ScopeExit restore([&] { CORBA_Object::_default_bind_options(*before); });
+  EXPECT_THROW(Book::_bind("atlas"), CORBA_NO_IMPLEMENT);
+
+  CORBA_Object::_default_bind_options({.defer_binding = true, .receive_timeout = 9});
+  const Book_var late = Book::_bind("atlas");
+  EXPECT_FALSE(late->_is_bound());
+  EXPECT_EQ(Options(late->_bind_options())->receive_timeout, 9u);
+  EXPECT_EQ(Options(early->_bind_options())->receive_timeout, 0u);
 }
 
 class CachedBook : public Book {
