@@ -80,6 +80,15 @@ TEST(TextForm, WideStringsReadBack) {
   EXPECT_STREQ(WideString(from_text<wchar_t*>("4294967295 a \xff ")).get(), L"a\ufffd");
 }
 
+TEST(TextForm, AWideArrayKeepsWrittenBlanksAndSkipsStrayOnes) {
+  std::istringstream text("\na   b  c 7 ");
+  std::wstring characters(4, L'?');
+  CORBA::Long after = 0;
+  TAVistream(text).get(characters.data(), 4) >> after;
+  EXPECT_EQ(characters, L"a bc");
+  EXPECT_EQ(after, 7);
+}
+
 TEST(TextForm, StandardInputGivesWordsOfAnyLength) {
   const std::string word(1000, 'w');
   std::istringstream typed(word + " \u20acuro\n");

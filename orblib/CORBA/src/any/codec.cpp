@@ -38,7 +38,9 @@ void read_string(TAVistream& in, CORBA_Any& any) {
 void read_wide_string(TAVistream& in, CORBA_Any& any) {
   const auto count = next<CORBA::ULong>(in);
   std::wstring text;
-  while (text.size() < count) text += next<wchar_t>(in);
+  for (wchar_t character = 0; text.size() < count; text += character) {
+    if (in.get(&character, 1).has_failed()) throw CORBA_MARSHAL();
+  }
   adopt(any, CORBA::wstring_dup(text.c_str()), count);
 }
 

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "orblib/tav/src/marshal/streams.h"
 #include "orblib/tav/src/marshal/text_characters.h"
@@ -67,14 +68,25 @@ std::wstring read_wide_word(std::istream& in) {
   return text;
 }
 
-/// Reads characters that are each followed by a blank, and the blank that ends them all.
+/// Reads one character of a wide string or array, and the blank after it. White space counts as a
+/// character only when it has that blank.
+wchar_t read_wide_element(std::istream& in) {
+  constexpr std::wstring_view kWhiteSpace = L" \t\n\v\f\r";
+  for (;;) {
+    const wchar_t next = tav::read_utf8(in);
+    const bool has_blank = in.good() && in.peek() == ' ';
+    if (has_blank) in.ignore();
+    if (has_blank || kWhiteSpace.find(next) == kWhiteSpace.npos) return next;
+  }
+}
+
+/// Reads the characters of a wide string, and the blank that ends them all.
 std::wstring read_wide_characters(std::istream& in, CORBA::ULong count) {
   std::wstring text;
   while (text.size() < count) {
-    const wchar_t next = tav::read_utf8(in);
+    const wchar_t next = read_wide_element(in);
     if (in.fail()) break;
     text += next;
-    in.ignore();
   }
   in.ignore();
   return text;
@@ -188,6 +200,10 @@ TAVistream& TAVistream::get(unsigned long long* values, unsigned int count) {
 TAVistream& TAVistream::get(long double* values, unsigned int count) {
   return extract(values, count);
 }
-TAVistream& TAVistream::get(wchar_t* values, unsigned int count) { return extract(values, count); }
+
+TAVistream& TAVistream::get(wchar_t* values, unsigned int count) {
+  for (unsigned int i = 0; i < count; ++i) values[i] = read_wide_element(stream());
+  return *this;
+}
 
 CORBA::Boolean TAVistream::is_available(unsigned long) { return true; }
