@@ -76,6 +76,17 @@ TEST(Dictionary, GrowsFourfoldPastNineTenthsAndNeverShrinks) {
   EXPECT_THAT(values_of(dictionary), ElementsAre());
 }
 
+TEST(Dictionary, IsSizedToTwiceTheNextPowerOfTwo) {
+  Numbers dictionary;
+  for (const auto& [entries, slots] : {std::pair{1U, 2U}, {3, 8}, {16, 32}, {17, 64}}) {
+    EXPECT_EQ(dictionary.setCapacity(entries), slots);
+    dictionary.add(7, 1);
+    dictionary.reSize(64);
+    EXPECT_EQ(dictionary.capacity(), 128U);
+    EXPECT_EQ(dictionary.atKey(7), 1);
+  }
+}
+
 TEST(Dictionary, RaisesForDuplicateAndMissingKeysAndChangesNothing) {
   TAVDictionary<CORBA_String_var, int> dictionary;
   dictionary.add("one", 1);

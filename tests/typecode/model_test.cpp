@@ -141,6 +141,15 @@ TEST_F(Model, HashCoversKindAndParameters) {
   EXPECT_EQ(_tc_string->_hash(10), 3u);
 }
 
+TEST_F(Model, EqualTypesAreOneKeyOfADictionary) {
+  const Type first = array(_tc_long, 4);
+  TAVDictionary<TypeCode*, int> offsets;
+  offsets.add(first, 1);
+  offsets.add(nullptr, 2);
+  EXPECT_EQ(offsets.atKey(array(_tc_long, 4)), 1);
+  EXPECT_FALSE(offsets.includesKey(array(_tc_long, 5)));
+}
+
 TEST_F(Model, PrintsParametersAndARecursiveTypeOnce) {
   EXPECT_EQ(printed(TypeCode::_nil()), "(nil)");
   EXPECT_EQ(printed(decoded<Type>(written(kind(40)))), "CORBA::TCKind:");

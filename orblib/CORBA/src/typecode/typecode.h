@@ -11,6 +11,7 @@
 #include "orblib/CORBA/src/any/any.h"
 #include "orblib/CORBA/src/exceptions/user_exception.h"
 #include "orblib/CORBA/src/typecode/kind.h"
+#include "orblib/tav/src/containers/dictionary.h"
 
 class CORBA_EnumMemberSeq;
 class CORBA_StructMemberSeq;
@@ -199,6 +200,13 @@ int compare(CORBA_TypeCode* a, CORBA_TypeCode* b);
 
 /// Does not look through aliases; 0 for nil.
 CORBA::ULong hash(CORBA_TypeCode* type);
+
+/// A table keyed by TypeCodes matches their structure, not their addresses.
+template <>
+struct TAVKeyTraits<CORBA_TypeCode*> {
+  static std::uint32_t hash_of(CORBA_TypeCode* type) { return hash(type); }
+  static bool equal(CORBA_TypeCode* a, CORBA_TypeCode* b) { return compare(a, b) == 0; }
+};
 
 /// Writes the standard form or, under `TAVORBFactory::dii_compat`, the flat one. Nil travels as
 /// `tk_null`; a placeholder raises CORBA_BAD_PARAM.

@@ -118,6 +118,12 @@ class TAVDictionary {
 
   void removeAll() { _table.clear(); }
 
+  /// Starts afresh, empty and with room for `entries` entries. Gives the number of slots.
+  std::uint32_t setCapacity(std::uint32_t entries) {
+    _table = Table(entries);
+    return capacity();
+  }
+
   /// Makes room for `entries` entries; 0 stands for the size of a new dictionary.
   void reSize(std::uint32_t entries) { _table.resize(entries ? entries : kInitialEntries); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -10,7 +11,13 @@
 template <class T>
 class TAVList {
  public:
-  void add(T element) { _elements.push_back(std::move(element)); }
+  void add(T element) {
+    if (count() + 1 >= capacity()) resize();
+    _elements.push_back(std::move(element));
+  }
+
+  /// Doubles the room.
+  void resize() { _elements.reserve(capacity() != 0 ? 2 * capacity() : kFirstCapacity); }
 
   /// Removes the first element equal to `element`, if there is one.
   void remove(const T& element) {
@@ -19,6 +26,7 @@ class TAVList {
 
   bool includes(const T& element) const { return find(element) != end(); }
   std::uint32_t count() const { return static_cast<std::uint32_t>(_elements.size()); }
+  std::size_t capacity() const { return _elements.capacity(); }
 
   T& operator[](std::uint32_t i) { return _elements[checked(i)]; }
   const T& operator[](std::uint32_t i) const { return _elements[checked(i)]; }
@@ -27,6 +35,8 @@ class TAVList {
   auto end() const { return _elements.end(); }
 
  private:
+  static constexpr std::size_t kFirstCapacity = 16;
+
   auto find(const T& element) const {
     auto at = begin();
     while (at != end() && !(*at == element)) ++at;
