@@ -3,6 +3,8 @@
 #include <sys/resource.h>
 
 #include "orblib/dispatch/src/dispatcher.h"
+#include "orblib/tav/src/core/global_table.h"
+#include "orblib/tav/src/giop/message_buffers.h"
 #include "orblib/tav/src/iop/util.h"
 #include "tests/giop/links.h"
 
@@ -55,6 +57,18 @@ TEST_F(Cache, SharesAndRevivesAConnection) {
   factory.conn_idle(0);
   release(link);
   EXPECT_FALSE(link.peer.next());
+  EXPECT_EQ(factory.connection_count(), 0u);
+}
+
+TEST_F(Cache, ACachedBufferKeepsItsConnectionUntilItIsReused) {
+  const auto cached_buffer = [] {
+    return TAV_var(TAVMarshalOutBuffer::create(100, TAVGlobalTable::instance()));
+  };
+  factory.conn_idle(0);
+  Outgoing link;
+  cached_buffer()->conn(link.conn.release());
+  EXPECT_EQ(factory.connection_count(), 1u);
+  EXPECT_EQ(cached_buffer()->conn(), nullptr);
   EXPECT_EQ(factory.connection_count(), 0u);
 }
 

@@ -62,4 +62,14 @@ TEST(MessageBuffers, AReusedInputBufferShowsOnlyItsNewMessage) {
   EXPECT_EQ(CORBA_MarshalInBuffer_var(TAVMarshalInBuffer::create_new(1, 0))->_ref_count, 1);
 }
 
+TEST(MessageBuffers, OutliveTheTableThatCachedThem) {
+  CORBA_MarshalOutBuffer_var kept;
+  {
+    TAVGlobalTable table;
+    kept = TAVMarshalOutBuffer::create(100, &table);
+    CORBA::release(TAVMarshalInBuffer::create(100, 0, &table));
+  }
+  EXPECT_EQ(kept->_ref_count, 1);
+}
+
 }  // namespace

@@ -1,6 +1,12 @@
 #include "orblib/tav/src/core/global_table.h"
 
 #include "orblib/base/src/process/immortal.h"
+#include "orblib/tav/src/giop/message_buffers.h"
+
+TAVGlobalTable::~TAVGlobalTable() {
+  CORBA::release(cached_out_buffer);
+  CORBA::release(cached_in_buffer);
+}
 
 TAVGlobalTable* TAVGlobalTable::instance() {
   static base::Immortal<TAVGlobalTable> table;

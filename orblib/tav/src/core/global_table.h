@@ -16,6 +16,9 @@ class TAVMarshalOutBuffer;
 /// The state that the ORB keeps once for a process. Its users read and write the fields directly.
 class TAVGlobalTable : public TAVPropertyList, public base::Settings {
  public:
+  /// Gives up its references to the cached buffers.
+  ~TAVGlobalTable() override;
+
   /// Made on first use and never destroyed, so exit handlers and static objects may use it.
   static TAVGlobalTable* instance();
 
