@@ -3,6 +3,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 
+#include <chrono>
 #include <functional>
 
 #include "orblib/tav/src/containers/var.h"
@@ -75,6 +76,12 @@ TEST(Tcp, ARefusedConnectFailsWithAndWithoutATimeOut) {
   }
 }
 
+TEST(Tcp, ARefusedConnectBacksOffWhileItsTimeOutAllows) {
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THAT([] { TAVTCPConn().connect(iiop_profile(free_port()), 3); }, fails_with(ECONNREFUSED));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
 TEST(Tcp, AConnectThatGetsNoAnswerTimesOut) {
   TcpListener full;
   ASSERT_EQ(::listen(full.fd(), 0), 0);
@@ -121,11 +128,11 @@ TEST(Tcp, AReadTellsHowFarItCame) {
 
   peer.send(hex("'de'"));
   peer.close();
-  length = 4;
-  EXPECT_THROW(conn->read(buffer.data(), length, 0), CORBA_COMM_FAILURE);
-  EXPECT_EQ(bytes_of(buffer.data(), length), hex("'de'"));
+  CORBA::ULong count = 4;
+  EXPECT_THROW(conn->read(buffer.data(), count, 0), CORBA_COMM_FAILURE);
+  EXPECT_EQ(bytes_of(buffer.data(), count), hex("'de'"));
   EXPECT_EQ(conn->state(), TAVConnection::CLOSED);
-  EXPECT_THROW(conn->write(buffer.data(), length, 0), CORBA_COMM_FAILURE);
+  EXPECT_THROW(conn->write(buffer.data(), count, 0), CORBA_COMM_FAILURE);
 }
 
 TEST(Tcp, KnowsThisHostOnAnyPort) {

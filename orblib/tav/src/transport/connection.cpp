@@ -7,6 +7,7 @@
 #include "orblib/CORBA/src/exceptions/system_exceptions.h"
 #include "orblib/base/src/process/assertion.h"
 #include "orblib/base/src/process/immortal.h"
+#include "orblib/base/src/process/scope.h"
 #include "orblib/tav/src/containers/dictionary.h"
 #include "orblib/tav/src/containers/unique_id.h"
 #include "orblib/tav/src/transport/socket.h"
@@ -23,6 +24,18 @@ TAVDictionary<TAVUniqueId, TAVConnFactory*>& factories() {
 TAVConnection* TAVConnection::_duplicate(TAVConnection* connection) {
   if (connection) connection->_ref();
   return connection;
+}
+
+void TAVConnection::read(char* buffer, CORBA::ULong& length, unsigned long timeout) {
+  unsigned long count = length;
+  const base::ScopeExit report([&] { length = static_cast<CORBA::ULong>(count); });
+  read(buffer, count, timeout);
+}
+
+void TAVConnection::write(const char* buffer, CORBA::ULong& length, unsigned long timeout) {
+  unsigned long count = length;
+  const base::ScopeExit report([&] { length = static_cast<CORBA::ULong>(count); });
+  write(buffer, count, timeout);
 }
 
 std::size_t TAVConnection::read_some(char* buffer, std::size_t room) {

@@ -56,6 +56,10 @@ class TAVConnection : public TAVResource {
   /// Sends all `length` bytes, under the rules of `read`.
   virtual void write(const char* buffer, unsigned long& length, unsigned long timeout) = 0;
 
+  /// The same two for a length of 32 bits.
+  void read(char* buffer, CORBA::ULong& length, unsigned long timeout);
+  void write(const char* buffer, CORBA::ULong& length, unsigned long timeout);
+
   /// -1 when there is no descriptor.
   virtual int fd() { return _fd; }
 

@@ -27,6 +27,9 @@ class TAVTCPConn : public TAVConnection {
   /// Raises CORBA_COMM_FAILURE when no connection is pending.
   TAVConnection* accept() override;
 
+  using TAVConnection::read;
+  using TAVConnection::write;
+
   /// A failed transfer leaves the connection CLOSED, with its descriptor open until `close`.
   void read(char* buffer, unsigned long& length, unsigned long timeout) override;
   void write(const char* buffer, unsigned long& length, unsigned long timeout) override;
@@ -54,7 +57,6 @@ class TAVTCPConn : public TAVConnection {
   /// The far end; for a listener, its own address.
   TAVIPAddr address() const { return {_body.host, _body.port}; }
 
- protected:
   /// Connects a fresh socket. Returns 0 or the errno of the failure.
   int _attempt_one_connect(const sockaddr_in* address, unsigned long timeout);
 
@@ -84,6 +86,8 @@ class TAVTCPConnFactory : public TAVConnFactory {
 
   /// The process's factory, made on first use.
   static TAVTCPConnFactory* init();
+  /// Null until then.
+  static TAVTCPConnFactory* _instance;
 
   void destroy(TAVConnection* conn) override;
   TAVConnection* listener(const IOP::TaggedProfile& profile) override;
@@ -100,8 +104,6 @@ class TAVTCPConnFactory : public TAVConnFactory {
  private:
   TAVConnection* connect_by_component(const IOP::TaggedProfile& profile,
                                       const IIOP::ProfileBody& body, unsigned long timeout);
-
-  static TAVTCPConnFactory* _instance;
 
   TAVDictionary<TAVIPAddr, TAVTCPConn*> _connections;  // Holds no references.
   TAVDictionary<TAVUniqueId, TAVConnFactory*> _components;
