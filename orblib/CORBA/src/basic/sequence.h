@@ -272,8 +272,9 @@ template <SequenceClass T>
 void print_sequence(TAVostream& out, const char* name, const T& sequence) {
   out << "SEQUENCE NAME: " << name << endl << "NUM OF ELEMENTS: " << sequence.length() << endl;
   CORBA::ULong index = 0;
-  for (const auto& element : sequence)
+  for (const auto& element : sequence) {
     out << "ELEMENT NUM: " << index++ << " = " << element << endl;
+  }
 }
 
 }  // namespace idl

@@ -36,6 +36,17 @@ concept Marshalled = WrittenByPointer<T> || requires(TAVostream& out, T& value) 
   out << value;
 };
 
+/// What a holder hands to the writer of its type: the pointer, or else the value, which must exist.
+template <Marshalled T>
+decltype(auto) written_form(const Holder<T>& holder) {
+  if constexpr (WrittenByPointer<T>) {
+    return holder.get();
+  } else {
+    if (!holder.get()) throw CORBA_BAD_PARAM();
+    return *holder;
+  }
+}
+
 template <class T>
 inline constexpr bool kIsHolder = false;
 template <class T>
@@ -108,12 +119,7 @@ requires idl::Structure<T> || idl::SequenceClass<T> std::ostream& operator<<(std
 /// An empty holder of a value raises CORBA_BAD_PARAM; of an object reference it writes nil.
 template <idl::Marshalled T>
 TAVostream& operator<<(TAVostream& out, const idl::Holder<T>& holder) {
-  if constexpr (idl::WrittenByPointer<T>) {
-    return out << holder.get();
-  } else {
-    if (!holder.get()) throw CORBA_BAD_PARAM();
-    return out << *holder;
-  }
+  return out << idl::written_form(holder);
 }
 
 /// The holder keeps its old value when reading fails.
@@ -132,12 +138,7 @@ TAVistream& operator>>(TAVistream& in, idl::Holder<T>& holder) {
 
 template <idl::Marshalled T>
 std::ostream& operator<<(std::ostream& out, const idl::Holder<T>& holder) {
-  if constexpr (idl::WrittenByPointer<T>) {
-    return out << holder.get();
-  } else {
-    if (!holder.get()) throw CORBA_BAD_PARAM();
-    return out << *holder;
-  }
+  return out << idl::written_form(holder);
 }
 
 template <idl::Marshalled T>
