@@ -41,6 +41,7 @@ void expect_recreated(const std::string& name) {
   SCOPED_TRACE(name);
   const auto exception = read_exception(Input(wire_form("IDL:omg.org/CORBA/" + name + ":1.0")));
   EXPECT_EQ(exception->_name(), "CORBA::" + name);
+  EXPECT_EQ(exception->_desc()->factory, &Class::_factory);
   EXPECT_EQ(Class::_narrow(exception), exception.get());
   EXPECT_EQ(CORBA_SystemException::_narrow(exception), exception.get());
   EXPECT_EQ(CORBA_UserException::_narrow(exception), nullptr);
@@ -116,6 +117,8 @@ TEST(Exceptions, UserExceptionsCarryTheirMembers) {
 TEST(Exceptions, OnlyTheConsoleGetsTheReadableForm) {
   EXPECT_EQ(printed(CORBA_BAD_PARAM()),
             "Exception: CORBA::BAD_PARAM\n\tMinor: 0 \n\tCompletion Status: NO\n");
+  EXPECT_TRUE(printed(CORBA_UNKNOWN(0, CORBA::COMPLETED_YES)).ends_with(": YES\n"));
+  EXPECT_TRUE(printed(CORBA_UNKNOWN(0, CORBA::COMPLETED_MAYBE)).ends_with(": MAYBE\n"));
   const CORBA_INTERNAL odd(3, CORBA::CompletionStatus{7});
   EXPECT_EQ(printed(odd),
             "Exception: CORBA::INTERNAL\n\tMinor: 3 \n\tCompletion Status: Invalid status\n");

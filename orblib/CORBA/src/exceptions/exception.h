@@ -112,7 +112,7 @@ class ExceptionClass : public Parent {
 
  protected:
   static CORBA_Exception::Description describe(const char* name, const char* repository_id) {
-    return {name, repository_id, &_factory, &Parent::_description};
+    return {name, repository_id, &Self::_factory, &Parent::_description};
   }
 };
 

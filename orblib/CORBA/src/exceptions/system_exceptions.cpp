@@ -22,7 +22,9 @@ const CORBA_Exception::Description CORBA_SystemException::_description(
     "CORBA::SystemException", "IDL:omg.org/CORBA/SystemException:1.0", nullptr,
     &CORBA_Exception::_description);
 
+// An inline factory would have one address in the library and another in the application.
 #define TAV_DESCRIBE_SYSTEM_EXCEPTION(Class, Name)         \
+  CORBA_Exception* Class::_factory() { return new Class; } \
   const CORBA_Exception::Description Class::_description = \
       describe("CORBA::" #Name, "IDL:omg.org/CORBA/" #Name ":1.0");
 

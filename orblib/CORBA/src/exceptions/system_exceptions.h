@@ -74,6 +74,7 @@ using SystemException = CORBA_SystemException;
    public:                                                                 \
     using ExceptionClass::ExceptionClass;                                  \
     static const Description _description;                                 \
+    static CORBA_Exception* _factory();                                    \
   };                                                                       \
   namespace CORBA {                                                        \
   using Name = Class;                                                      \
