@@ -50,6 +50,15 @@ TEST(Replies, FindTheirRequestsInAnyOrder) {
   EXPECT_THROW(link.result(2), CORBA_OBJECT_NOT_EXIST);
 }
 
+TEST(Replies, ComeBackFromAnInvocation) {
+  Outgoing link;
+  link.peer.send(wire::reply(Order::big, 7).message());
+  const Received reply = link.conn->invoke(7, link.request(7), 30);
+  EXPECT_EQ(TAVGIOPConn::get_req_num(reply.get()), 7u);
+  EXPECT_EQ(link.peer.expect().operation, "op");
+  EXPECT_FALSE(link.conn->inUse());
+}
+
 TEST(Replies, AFailureOfTheConnectionReachesEveryWaiter) {
   struct Case {
     Bytes sent;

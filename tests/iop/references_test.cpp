@@ -146,6 +146,8 @@ TEST_F(References, KeysHaveAReadableForm) {
   EXPECT_EQ(printed(wire::persistent_key(Order::big, "A", "n")), "RepID: A, ObjName: n");
   EXPECT_EQ(printed(wire::persistent_key(Order::big, "A", "")), "RepID: A");
   EXPECT_EQ(printed(wire::transient_key(Order::big, "A", 1, 2)), "RepID: A)");
+  EXPECT_EQ(printed(hex("00'KWF' 00000004 00000002 's'00 0000 00000002 'id'")),
+            "SerName: s, SerID: 2 id");
 
   const CORBA_Object_var servant = new ShapeServant;
   adapter().obj_is_ready(servant);

@@ -35,6 +35,11 @@ TEST(ImplementationDefs, HaveTheirWireFormAndRefuseACutOne) {
   Input in(whole, kLittleEndian);
   in >> read;
   EXPECT_EQ(cdr_of(read), whole);
+
+  CORBA_ImplementationDef_var first_fields;
+  Input again(whole, kLittleEndian);
+  again >> first_fields;
+  EXPECT_EQ(cdr_of(first_fields), plain);
 }
 
 TEST(ImplementationDefs, NarrowToACopyOfTheirExactClass) {

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +59,19 @@ TEST(Time, BorrowsASecond) {
   EXPECT_EQ(TAVUtil::compare_time(span, {1, 200000}), 0);
   EXPECT_LT(TAVUtil::compare_time(span, {2, 0}), 0);
   EXPECT_GT(TAVUtil::compare_time(span, {1, 199999}), 0);
+}
+
+TEST(ProcessFacts, AreTheSystems) {
+  utsname system{};
+  ASSERT_EQ(::uname(&system), 0);
+  TAVSysVersion version;
+  ASSERT_TRUE(TAVUtil::get_sysversion(version));
+  const std::string numbers = std::to_string(version.major) + "." + std::to_string(version.minor);
+  EXPECT_TRUE(std::string(system.release).starts_with(numbers)) << numbers;
+
+  const int limit = ::getdtablesize();
+  EXPECT_TRUE(TAVUtil::max_fd_reached(limit - 1));
+  EXPECT_FALSE(TAVUtil::max_fd_reached(limit));
 }
 
 TEST(Settings, AnOversizedSocketBufferMeansTheSystemsOwn) {
