@@ -33,7 +33,7 @@ class TextObject : public Root {
   }
 
  protected:
-  explicit TextObject(const char* text) { assign(text); }
+  explicit TextObject(const char* text) : _text(text ? text : "") {}
   explicit TextObject(KSistream& in) : Root(in) {}
 
   String& assign(const char* text) {
