@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "orblib/base/src/agent/discovery.h"
 #include "orblib/base/src/agent/orb_settings.h"
 #include "orblib/base/src/agent/user.h"
 #include "orblib/base/src/process/base_util.h"
@@ -30,7 +31,9 @@ bool add_hosts_of_file(DSOrderedCltn& hosts, const std::string& path) {
   return file.is_open();
 }
 
-DSOrderedCltn read_agent_list() {
+}  // namespace
+
+DSOrderedCltn base::read_agent_list() {
   DSOrderedCltn hosts;
   if (const char* host = BaseUtil::GetProperty("BEACON_ADDR")) add_host(hosts, host);
 
@@ -47,9 +50,7 @@ DSOrderedCltn read_agent_list() {
   return hosts;
 }
 
-}  // namespace
-
 DSOrderedCltn* DSUser::_getAgentList() {
-  static const base::Immortal<DSOrderedCltn> hosts(read_agent_list());
+  static const base::Immortal<DSOrderedCltn> hosts(base::read_agent_list());
   return &*hosts;
 }
