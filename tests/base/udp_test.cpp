@@ -69,8 +69,9 @@ TEST_F(Udp, SendsNothingThatNobodyCouldReceive) {
 
 /// A set whose `count` elements are pairs, each made by `fields` from the number of the one before.
 template <class Fields>
-Bytes chain_of_pairs(std::size_t count, Fields fields) {
-  Bytes wire = kSet + word(0) + word(count + 1) + kAddr + word(0) + word(0);
+Bytes chain_of_pairs(std::size_t count, Fields fields,
+                     const Bytes& first = kAddr + word(0) + word(0)) {
+  Bytes wire = kSet + word(0) + word(count + 1) + first;
   for (std::size_t i = 1; i <= count; ++i) {
     wire = wire + (i == 1 ? kAssoc : class_number(2)) + fields(i);
   }
@@ -80,6 +81,7 @@ Bytes chain_of_pairs(std::size_t count, Fields fields) {
 TEST_F(Udp, RefusesHostileDatagramsAndThenTakesAGoodOne) {
   const Bytes one = word(16) + word(1);
   const Bytes address = kAddr + word(0) + word(0);
+  const Bytes long_text = kTAVString + word(4000) + Bytes(3999, 'x') + Bytes(1);
   Bytes nested = kOrdered + one;
   for (int depth = 0; depth < 400; ++depth) nested = nested + class_number(0) + one;
   const auto doubling = [](std::size_t i) { return back_reference(i) + back_reference(i); };
@@ -111,6 +113,7 @@ TEST_F(Udp, RefusesHostileDatagramsAndThenTakesAGoodOne) {
       {"deep nesting", nested + address},
       {"deep chain of back-references", chain_of_pairs(300, linear)},
       {"exponential unfolding", chain_of_pairs(100, doubling)},
+      {"a long text unfolded many times", chain_of_pairs(12, doubling, long_text)},
       {"damage after a foreign record", kAssoc + tagged("v2") + kNull + kAddr},
   };
   for (const auto& [name, body] : bodies) {
@@ -122,7 +125,8 @@ TEST_F(Udp, RefusesHostileDatagramsAndThenTakesAGoodOne) {
     EXPECT_FALSE(deliver(unframed));
     EXPECT_EQ(status, -990);
   }
-  EXPECT_TRUE(deliver(frame(chain_of_pairs(8, doubling))));
+  EXPECT_TRUE(deliver(frame(chain_of_pairs(12, doubling))));
+  EXPECT_TRUE(deliver(frame(chain_of_pairs(4, doubling, long_text))));
   EXPECT_TRUE(deliver(frame(chain_of_pairs(100, linear))));
 }
 

@@ -12,6 +12,7 @@ KSString::KSString(KSistream& in) : TextObject(in) {
   std::string text;
   in.read_text(text, std::size_t{announced} + 1);
   assign(text.c_str());
+  in.count_text(length());
 }
 
 void KSString::write(KSostream& out) const {
@@ -33,6 +34,7 @@ TAVString::TAVString(KSistream& in) : TextObject(in) {
   const std::string bytes = in.read_bytes(count);
   if (!bytes.ends_with('\0')) in.fail();
   assign(bytes.c_str());
+  in.count_text(length());
 }
 
 void TAVString::write(KSostream& out) const {

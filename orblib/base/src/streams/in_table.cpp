@@ -5,10 +5,11 @@
 
 namespace {
 
-// Unfolded, a graph may have this many objects, and so many more for each object or back-reference
-// that was really sent.
+// Unfolded, a graph may weigh this much, and so much more for each item that was really sent.
 constexpr std::size_t kFreeWeight = 65'536;
 constexpr std::size_t kWeightPerItem = 64;
+/// How much text weighs as much as one object.
+constexpr std::size_t kStretchSize = 16;
 
 }  // namespace
 
@@ -16,8 +17,14 @@ int KSInTbl::add(KSTransObject* object) {
   int number = static_cast<int>(_objects.size());
   if (!_seen.add(object, number)) return -1;
   _objects.push_back({.object = object});
+  ++_items;
   ++_weight;
   return number;
+}
+
+void KSInTbl::add_text(std::size_t size) {
+  _items += size / kStretchSize;
+  _weight += size / kStretchSize;
 }
 
 const KSInTbl::Entry* KSInTbl::refer_to(int number) {
@@ -25,8 +32,8 @@ const KSInTbl::Entry* KSInTbl::refer_to(int number) {
   const Entry& entry = _objects[number];
   const unsigned int depth = _object_level + entry.height;
   const std::size_t weight = _weight + entry.weight;
-  const std::size_t sent = _objects.size() + ++_back_references;
-  if (depth > kMaxDepth || weight > kFreeWeight + kWeightPerItem * sent) return nullptr;
+  ++_items;
+  if (depth > kMaxDepth || weight > kFreeWeight + kWeightPerItem * _items) return nullptr;
   _depth = std::max(_depth, depth);
   _weight = weight;
   return &entry;
@@ -65,7 +72,7 @@ void KSInTbl::clearObjectTable() {
   _retained.clear();
   _retained_uncounted.clear();
   _weight = 0;
-  _back_references = 0;
+  _items = 0;
   _depth = 0;
 }
 

@@ -37,6 +37,9 @@ class KSInTbl {
   /// Gives the object the next number; -1 when it has one already.
   int add(KSTransObject* object);
 
+  /// Makes the object being read as much heavier as a text of that size does.
+  void add_text(std::size_t size);
+
   /// The entry of a back-reference; null when there is none or the budget cannot bear it.
   const Entry* refer_to(int number);
 
@@ -73,8 +76,9 @@ class KSInTbl {
   std::vector<std::unique_ptr<KSTransObject>> _retained_uncounted;
   unsigned int _object_level = 0;
   unsigned int _class_level = 0;
-  std::size_t _back_references = 0;
-  /// The number of objects so far, with back-references unfolded.
+  /// The objects, back-references and stretches of text that were really sent.
+  std::size_t _items = 0;
+  /// The objects and stretches of text so far, with back-references unfolded.
   std::size_t _weight = 0;
   /// The deepest level reached within the object being read.
   unsigned int _depth = 0;

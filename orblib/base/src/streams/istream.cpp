@@ -31,6 +31,8 @@ KSistream::~KSistream() = default;
 
 int KSistream::addToTbl(KSTransObject& object) { return _tables->add(&object); }
 
+void KSistream::count_text(std::size_t size) { _tables->add_text(size); }
+
 void KSistream::clearInClassTbl() { _tables->clearClassTable(); }
 
 void KSistream::clearInObjTbl() { _tables->clearObjectTable(); }

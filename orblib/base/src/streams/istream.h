@@ -56,6 +56,8 @@ class KSistream {
 
   /// Gives the object the next number; -1 when it has one already.
   virtual int addToTbl(KSTransObject& object);
+  /// For stream constructors that keep a text, which every back-reference to their object repeats.
+  void count_text(std::size_t size);
   virtual void clearInClassTbl();
   virtual void clearInObjTbl();
 
