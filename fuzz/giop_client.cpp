@@ -38,6 +38,24 @@ CORBA_OctetSequence* choose_key(fuzz::Input& input) {
   }
 }
 
+void describe(Sink& sink) {
+  const CORBA_InterfaceDef_var definition = sink._get_interface();
+  if (!definition.get()) return;
+  const CORBA_InterfaceDef::FullInterfaceDescription_var all = definition->describe_interface();
+}
+
+/// With a result, an out argument, and an exception that only the request knows.
+void call_dynamically(Sink& sink) {
+  static CORBA_TypeCode* const failure =
+      idl::exception_type("IDL:E:1.0", "E", {{"why", CORBA::_tc_any}});
+  const CORBA_Request_var request = sink._request("dynamic");
+  request->set_return_type(CORBA::_tc_any);
+  request->_add(CORBA::ARG_OUT)->replace(CORBA::_tc_string, nullptr);
+  request->exceptions()->add(failure);
+  request->send_deferred();
+  request->get_response();
+}
+
 constexpr void (*kCalls[])(Sink&) = {
     [](Sink& sink) { const CORBA_Any_var result = sink.any({}); },
     [](Sink& sink) { fuzz::exercise(CORBA_Object_var(sink.reference(nullptr)).in()); },
@@ -45,6 +63,8 @@ constexpr void (*kCalls[])(Sink&) = {
     [](Sink& sink) { const Activation::ImplStatusList_var result = sink.statuses({}); },
     [](Sink& sink) { sink._is_a("IDL:Other:1.0"); },
     [](Sink& sink) { sink._non_existent(); },
+    describe,
+    call_dynamically,
 };
 
 }  // namespace

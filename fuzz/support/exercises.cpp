@@ -20,16 +20,15 @@ void print(const T& value) {
   attempt([&] { out << value; });
 }
 
-/// Whether the value could be written and read back. Limits may refuse either.
+/// False when the value is beyond the writer's limits. What was written must be readable.
 template <class T, class Copy>
 bool round_trip(const T& value, Copy& copy) {
-  return attempt([&] {
-    CORBA_MarshalOutBuffer out;
-    out << value;
-    CORBA_MarshalInBuffer in(out.buffer(), out.length());
-    in >> copy;
-    TAV_ASSERT(in.remaining() == 0);
-  });
+  CORBA_MarshalOutBuffer out;
+  if (!attempt([&] { out << value; })) return false;
+  CORBA_MarshalInBuffer in(out.buffer(), out.length());
+  const bool readable = attempt([&] { in >> copy; });
+  TAV_ASSERT(readable && in.remaining() == 0);
+  return true;
 }
 
 template <class Action>
