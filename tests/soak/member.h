@@ -13,6 +13,10 @@ extern "C" [[gnu::weak]] std::size_t __sanitizer_get_current_allocated_bytes(); 
 
 namespace soak {
 
+/// Standard output. What the runtime prints about lost agents goes to standard error instead, where
+/// it cannot fill a channel that nobody is reading and so block the process.
+inline std::ostream answers(std::cout.rdbuf(std::cerr.rdbuf()));
+
 /// Has the agent client notice a lost agent in moments, not minutes.
 inline void hurry() {
   base::set_agent_second(20);
@@ -23,7 +27,7 @@ inline void hurry() {
 inline void print_heap() {
   const auto sanitized = __sanitizer_get_current_allocated_bytes;
   const struct mallinfo2 heap = ::mallinfo2();
-  std::cout << "heap " << (sanitized ? sanitized() : heap.uordblks + heap.hblkhd) << std::endl;
+  answers << "heap " << (sanitized ? sanitized() : heap.uordblks + heap.hblkhd) << std::endl;
 }
 
 }  // namespace soak

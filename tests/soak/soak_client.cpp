@@ -74,14 +74,14 @@ void call(std::vector<Target>& targets, int calls) {
   int raised = 0;
   int wrong = 0;
   for (int i = 0; i < calls; ++i, ++number) {
-    if (i == calls / 10) std::cout << "busy" << std::endl;
+    if (i == calls / 10) soak::answers << "busy" << std::endl;
     try {
       ++(targets[number % targets.size()].answers_rightly(number) ? right : wrong);
     } catch (const CORBA_SystemException&) {
       ++raised;
     }
   }
-  std::cout << "done " << right << ' ' << raised << ' ' << wrong << std::endl;
+  soak::answers << "done " << right << ' ' << raised << ' ' << wrong << std::endl;
 }
 
 }  // namespace

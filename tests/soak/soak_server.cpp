@@ -39,6 +39,6 @@ int main(int argc, char** argv) {
 
   Console console(*boa);
   dpDispatcher::instance()->link(STDIN_FILENO, dpDispatcher::ReadMask, &console);
-  std::cout << "ready" << std::endl;
+  soak::answers << "ready" << std::endl;
   boa->impl_is_ready();
 }
