@@ -82,6 +82,30 @@ TEST_F(EventsAcrossProcesses, AHandlerThatCameAfterItsProxyHearsInPlaceOfTheGlob
   EXPECT_THAT(global->take(), ElementsAre("far not bound"));
 }
 
+TEST_F(EventsAcrossProcesses, ProxiesOlderThanTheRegistryReportEachLossOnce) {
+  struct Idle : TAVClientInterceptorFactory {
+    TAVClientInterceptor* create(CORBA_Object* obj) override {
+      return new TAVClientInterceptor(obj);
+    }
+  } idle;
+  const Probe_var bare = proxy();
+  bare->add(1);
+  TAVChainClientIntercepFactory::add(&idle);
+  const Probe_var intercepted = proxy();
+  TAVChainClientIntercepFactory::remove(&idle);
+  registry().reg_glob_client_handler(tracer);
+
+  // Twice each, since binding again may bring a proxy new interceptors.
+  for (Probe* far : {bare.in(), bare.in(), intercepted.in(), intercepted.in()}) {
+    far->add(1);
+    tracer->take();
+    server->stop(SIGKILL);
+    start_server();
+    EXPECT_EQ(far->add(1), 1);
+    EXPECT_THAT(tracer->take(), ElementsAre("far lost", "far rebound"));
+  }
+}
+
 TEST_F(EventsAcrossProcesses, TheHandlerIsLookedUpAtEachEvent) {
   const Probe_var far = proxy();
   registry();

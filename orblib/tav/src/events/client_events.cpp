@@ -24,7 +24,7 @@ class TAVEXTClientEventHandler::ClientInterceptor : public TAVClientInterceptor 
  private:
   void report(const CORBA_Exception& failure) const {
     if (failure._desc()->can_cast(CORBA_COMM_FAILURE::_description)) {
-      _owner.tell(&ClientEventHandler::connection_lost, _stub.proxy());
+      _owner.connection_lost(_stub.proxy());
     }
   }
 
@@ -65,6 +65,10 @@ unsigned char TAVEXTClientEventHandler::rebind_failed(IOP::IOR&, CORBA_Object* o
 void TAVEXTClientEventHandler::rebind_succeeded(const IOP::IOR& ior, CORBA_Object* obj, int fd,
                                                 TAVClosure&) {
   tell(&ClientEventHandler::rebind_succeeded, obj, ior, fd);
+}
+
+void TAVEXTClientEventHandler::connection_lost(CORBA_Object* proxy) const {
+  tell(&ClientEventHandler::connection_lost, proxy);
 }
 
 TAVClientInterceptor* TAVEXTClientEventHandler::create(CORBA_Object* obj) {

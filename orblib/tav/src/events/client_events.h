@@ -19,6 +19,7 @@ class TAVEXTClientEventHandler : public TAVBindInterceptor, public TAVClientInte
   void bind_succeeded(const IOP::IOR& ior, CORBA_Object* obj, int fd, TAVClosure&) override;
   unsigned char rebind_failed(IOP::IOR&, CORBA_Object* obj, TAVClosure&) override;
   void rebind_succeeded(const IOP::IOR& ior, CORBA_Object* obj, int fd, TAVClosure&) override;
+  void connection_lost(CORBA_Object* proxy) const;
 
   /// Every proxy gets an interceptor, since its handler may come later.
   TAVClientInterceptor* create(CORBA_Object* obj) override;

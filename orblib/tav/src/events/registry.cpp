@@ -1,6 +1,7 @@
 #include "orblib/tav/src/events/registry.h"
 
 #include "orblib/CORBA/src/basic/repository_id.h"
+#include "orblib/CORBA/src/object/object.h"
 #include "orblib/CORBA/src/object/object_hooks.h"
 #include "orblib/tav/src/adapter/skel_info.h"
 #include "orblib/tav/src/core/global_table.h"
@@ -9,7 +10,6 @@
 #include "orblib/tav/src/events/server_events.h"
 #include "orblib/tav/src/giop/connection.h"
 #include "orblib/tav/src/interceptors/chains.h"
-#include "orblib/tav/src/stub/stub_info.h"
 
 namespace TAV_EXT {
 
@@ -66,14 +66,14 @@ HandlerRegistry::HandlerRegistry() {
     _clientInstance->remove_handler(object);
     _implInstance->forget(object);
   };
+  tav::ObjectHooks::connection_lost = [](CORBA_Object* proxy) {
+    _clientInstance->connection_lost(proxy);
+  };
 }
 
 void HandlerRegistry::reg_obj_client_handler(CORBA_Object* proxy, ClientEventHandler* handler) {
   require_proxy(proxy);
-  ClientEventHandler_var admitted = admit(handler, _clientInstance->has_own_handler(proxy));
-  // The proxy may be older than the registry.
-  proxy->_stub()->ensure_interceptor();
-  _clientInstance->add_handler(proxy, std::move(admitted));
+  _clientInstance->add_handler(proxy, admit(handler, _clientInstance->has_own_handler(proxy)));
 }
 
 void HandlerRegistry::unreg_obj_client_handler(CORBA_Object* proxy) {

@@ -31,7 +31,7 @@ class NoHandler : public idl::PlainUserException<NoHandler> {
 class HandlerRegistry {
  public:
   /// The one registry, never destroyed; null when it does not exist and `create` is 0. Make it
-  /// early: connections that were accepted before it give no events.
+  /// early: a server hears nothing of the connections that it accepted before.
   static HandlerRegistry* instance(unsigned char create = 1);
 
   /// A proxy's handler goes when the proxy does.

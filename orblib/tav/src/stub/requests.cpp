@@ -1,5 +1,6 @@
 // The road of a request from its buffer to its reply: over a connection, or straight to a servant.
 
+#include "orblib/CORBA/src/object/object_hooks.h"
 #include "orblib/tav/src/adapter/giop_server.h"
 #include "orblib/tav/src/core/global_table.h"
 #include "orblib/tav/src/giop/connection.h"
@@ -193,6 +194,9 @@ CORBA_MarshalInBuffer* TAVStubInfo::send_local(CORBA_MarshalOutBuffer* buffer,
 void TAVStubInfo::raise_connection_failure(const CORBA_SystemException& failure) const {
   if (is_connection_failure(failure)) {
     const bool transient = failure._desc()->can_cast(CORBA_TRANSIENT::_description);
+    if (!transient && !_interceptor_has_events && tav::ObjectHooks::connection_lost) {
+      tav::ObjectHooks::connection_lost(_proxy);
+    }
     if (transient && !_options.rebind_allowed) throw CORBA_NO_RESOURCES();
     if (!transient && _options.rebind_allowed) throw CORBA_TRANSIENT();
   }

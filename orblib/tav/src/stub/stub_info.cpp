@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 
+#include "orblib/CORBA/src/object/object_hooks.h"
 #include "orblib/CORBA/src/object/object_impl.h"
 #include "orblib/base/src/process/assertion.h"
 #include "orblib/tav/src/adapter/skel_info.h"
@@ -103,7 +104,9 @@ void TAVStubInfo::learn_from_key() {
 
 void TAVStubInfo::ensure_interceptor() {
   TAVClientInterceptorFactory* const factory = TAVClientInterceptorFactory::_instance;
-  if (factory && !_interceptor) _interceptor = factory->create(_proxy);
+  if (!factory || _interceptor) return;
+  _interceptor_has_events = tav::ObjectHooks::connection_lost != nullptr;
+  _interceptor = factory->create(_proxy);
 }
 
 void TAVStubInfo::connect_now() {

@@ -70,9 +70,6 @@ class TAVStubInfo {
   void bind(const char* repository_id, const char* object_name, const char* host,
             const CORBA_BindOptions* options, unsigned char connect);
 
-  /// Asks the interceptor factory, when there is one and the proxy has no interceptor yet.
-  void ensure_interceptor();
-
   /// Takes over another proxy's binding and shares its connection. The interceptor is its own.
   void copy(CORBA_Object* other);
   /// A record for `proxy`, the caller's, with this binding on a connection of its own; null when
@@ -128,6 +125,7 @@ class TAVStubInfo {
  private:
   void take_binding_of(const TAVStubInfo& other);
   void learn_from_key();
+  void ensure_interceptor();
   void connect_now();
 
   void rebind(idl::Attempts& attempts);
@@ -151,6 +149,8 @@ class TAVStubInfo {
   /// The servant of a local binding.
   CORBA_Object_var _servant;
   TAV_var<TAVClientInterceptor> _interceptor;
+  /// Whether that is younger than the handler registry, and so reports to the event handlers.
+  bool _interceptor_has_events = false;
 
   IOP::IOR _bound_ior;
   IOP::IOR _current_ior;
