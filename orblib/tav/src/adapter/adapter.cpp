@@ -119,9 +119,11 @@ void TAVAdapter::connection_cold(TAVGIOPServer* server) {
 }
 
 void TAVAdapter::after_receive(TAVGIOPServer* server, unsigned char use_hook) {
-  use_hook&& _after_receive ? _after_receive(this, server) : received_msg(server);
+  if (use_hook && _after_receive) return _after_receive(this, server);
+  received_msg(server);
 }
 
 void TAVAdapter::after_reply(TAVGIOPServer* server, unsigned char use_hook) {
-  use_hook&& _after_reply ? _after_reply(this, server) : reply_sent(server);
+  if (use_hook && _after_reply) return _after_reply(this, server);
+  reply_sent(server);
 }

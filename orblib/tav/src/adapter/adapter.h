@@ -72,6 +72,8 @@ class TAVAdapter : public CORBA_BOA, public TAVPropertyList {
 
   void obj_is_ready(CORBA_Object* obj, CORBA_ImplementationDef* impl = nullptr) override;
   void deactivate_obj(CORBA_Object* obj) override;
+  /// Enters the servant in this adapter alone, and announces nothing.
+  void _register_object(CORBA_Object* obj);
   void delay_registration(unsigned char delay) override { _delay_registration = delay; }
   unsigned char delay_registration() override { return _delay_registration; }
   /// Whether the servant is entered under its full id, as only transient servants are.
@@ -106,6 +108,10 @@ class TAVAdapter : public CORBA_BOA, public TAVPropertyList {
   virtual CORBA_Object* object_at(const CORBA_OctetSequence& key);
   /// The same; `hit` tells whether `cache` held the answer.
   CORBA_Object* object_at(const CORBA_OctetSequence& key, TargetCache& cache, unsigned char& hit);
+  /// The same, and for ids already decoded, but an activator's failure is raised.
+  CORBA_Object* _object_at(const CORBA_OctetSequence& key, TargetCache& cache, unsigned char& hit);
+  CORBA_Object* _persistent_object_at(TAVPersistentId* id);
+  CORBA_Object* _service_object_at(TAVServiceId* id);
   /// A new reference with the servant's full id as its key. Raises CORBA_BAD_PARAM for a proxy.
   virtual IOP::IOR* to_ior(CORBA_Object* obj);
   /// The same with the servant's short id.
@@ -146,7 +152,6 @@ class TAVAdapter : public CORBA_BOA, public TAVPropertyList {
 
   void use_agents(unsigned char by_default);
 
-  void _register_object(CORBA_Object* obj);
   void unregister_object(CORBA_Object* obj);
   void announce(CORBA_Object* obj);
 
@@ -157,9 +162,6 @@ class TAVAdapter : public CORBA_BOA, public TAVPropertyList {
   /// Retires those that activate through `helper`, or with null all.
   void retire_activator_helpers(const TAVImplHelper* helper);
 
-  CORBA_Object* _object_at(const CORBA_OctetSequence& key, TargetCache& cache, unsigned char& hit);
-  CORBA_Object* _persistent_object_at(TAVPersistentId* id);
-  CORBA_Object* _service_object_at(TAVServiceId* id);
   IOP::IOR* make_ior(CORBA_Object& servant, TAVObjectId& id);
 
   State _state = State::kInitial;

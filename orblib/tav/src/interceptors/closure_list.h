@@ -23,13 +23,18 @@ class ClosureList : public TAVClosureData {
   using Closure = MemberClosure<Interceptor>;
   using Members = std::vector<TAV_var<Interceptor>>;
 
+  explicit ClosureList(std::size_t count) { resize(count); }
+
   /// The list that an earlier walk left in `closure`, or null.
   static ClosureList* in(TAVClosure& closure) { return static_cast<ClosureList*>(closure._data); }
 
   /// The list in `closure`, made when there is none, with `count` empty closures.
   static ClosureList& start(TAVClosure& closure, std::size_t count) {
-    if (!closure._data) closure._data = new ClosureList;
-    in(closure)->resize(count);
+    if (ClosureList* earlier = in(closure)) {
+      earlier->resize(count);
+    } else {
+      closure._data = new ClosureList(count);
+    }
     return *in(closure);
   }
 
@@ -58,8 +63,9 @@ class ClosureList : public TAVClosureData {
   /// A copy of `members`, kept alive as long as their closures, whatever happens to the chain.
   const Members& snapshot(const Members& members) {
     _snapshot.clear();
-    for (const auto& member : members)
+    for (const auto& member : members) {
       _snapshot.push_back(TAV_var<Interceptor>::share(member.get()));
+    }
     return _snapshot;
   }
 
