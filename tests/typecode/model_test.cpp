@@ -82,6 +82,28 @@ TEST_F(Model, ARecursiveTypeLivesAsLongAsAnyPartOfIt) {
   for (const Type& part : {built, read}) EXPECT_STREQ(Type(part->content_type())->name(), "U");
 }
 
+TEST_F(Model, ARecursiveTypeOrItsPartMayBeAVariable) {
+  const Type outliving = placeholder(1);
+  { const TypeCode gone(tk_struct, "id", "S", members_of({{"kids", outliving}}), false); }
+  EXPECT_EQ(outliving->length(), 0u);
+
+  TypeCode kids(7, 1ul, false);
+  const TypeCode whole(tk_struct, "id", "S", members_of({{"kids", &kids}}), false);
+  EXPECT_EQ(Type(kids.content_type()).get(), &whole);
+
+  TypeCode part(7, 1ul, false);
+  EXPECT_EQ(Type(structure({{"kids", &part}})->member_type(0)).get(), &part);
+}
+
+TEST_F(Model, APlaceholderCanBeCompletedByHand) {
+  const Type inner = structure({{"outer", placeholder(3)}});
+  const Type outer = structure({{"inner", inner}});
+  outer->patch(outer, 0);
+  EXPECT_EQ(element_of_member(inner), nullptr);
+  outer->patch(outer, 1);
+  EXPECT_EQ(element_of_member(inner), outer.get());
+}
+
 TEST(BeforeTheOrb, ReferencesTakenEarlyStillCount) {
   const Type early = colour();
   TypeCode* const second = TypeCode::_duplicate(early);
@@ -137,6 +159,7 @@ TEST_F(Model, HashCoversKindAndParameters) {
   EXPECT_EQ(hash(TypeCode::_nil()), 0u);
   EXPECT_EQ(hash(_tc_long), 3u);
   EXPECT_EQ(hash(alias("A", _tc_long).get()), 21u ^ 2 ^ (2 ^ 'A'));
+  EXPECT_EQ(hash(decoded<Type>(encoded(alias("A", _tc_long))).get()), 21u ^ 2);
   EXPECT_EQ(_tc_string->_hash(0), 18u ^ 1 ^ 4);
   EXPECT_EQ(_tc_string->_hash(10), 3u);
 }

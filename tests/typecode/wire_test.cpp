@@ -100,6 +100,22 @@ TEST_F(Wire, OnlyIdenticalTypesAreReferredBackTo) {
   EXPECT_FALSE(shares_members(pair(_tc_Identifier, _tc_Identifier)));
 }
 
+TEST_F(Wire, WriteSharesNothingBetweenParameters) {
+  const Type pair = structure({{"a", _tc_any}, {"b", _tc_any}});
+  for (const char* flat : {"0", "1"}) {
+    start_orb({"-ORBbackdii", flat});
+    MarshalOutBuffer out;
+    pair->_write(out);
+    const Bytes bytes = test::bytes_of(out.buffer(), out.length());
+    EXPECT_EQ(Bytes(bytes.end() - 4, bytes.end()), written(kind(tk_any)));
+
+    MarshalInBuffer in(bytes.data(), bytes.size());
+    ULong number = 0;
+    in >> number;
+    EXPECT_TRUE(TypeCode(in, static_cast<TCKind>(number)).equal(pair));
+  }
+}
+
 TEST_F(Wire, WithoutIndirectionsOnlyRecursionRefersBack) {
   start_orb({"-ORBtcindirection", "0"});
   const Type type = tree();

@@ -6,8 +6,8 @@
 //
 //     TAV_DEFINE_TYPECODE(Map, Point,
 //                         idl::struct_type("IDL:Map/Point:1.0", "Map_Point",
-//                                          {{"x", CORBA::_tc_long_get()}, {"at",
-//                                          _tc_Name_get()}}));
+//                                          {{"x", CORBA::_tc_long_get()},
+//                                           {"label", _tc_Name_get()}}));
 #pragma once
 
 #include <initializer_list>

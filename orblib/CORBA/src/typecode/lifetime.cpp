@@ -29,6 +29,8 @@ bool may_recur(CORBA::TCKind kind) { return kind == CORBA::tk_struct || kind == 
 
 CORBA_TypeCode::~CORBA_TypeCode() {
   if (_constant) std::erase(_codegen_structs_instance(), this);
+  if (_head->_ref_count > 0) leave_family();
+  _family.clear();
 }
 
 CORBA_TypeCode* CORBA_TypeCode::_duplicate(CORBA_TypeCode* type) {
@@ -120,4 +122,24 @@ void CORBA_TypeCode::unite_family() {
   take_in_parameters_of(*this);
   // The family grows meanwhile.
   for (std::size_t i = 0; i < _family.size(); ++i) take_in_parameters_of(*_family[i]);
+}
+
+/// A type that is destroyed without being released, such as a variable, takes only its creator's
+/// reference with it. Its relatives live on while others hold them.
+void CORBA_TypeCode::leave_family() {
+  if (_head == this && _family.empty()) return;
+
+  CORBA_TypeCode& head = _head == this ? *_family.back() : *_head;
+  if (_head == this) {
+    head._ref_count = _ref_count;
+    head._family.swap(_family);
+    for (const auto& relative : head._family) relative->_head = &head;
+  }
+
+  // The family owns neither its head nor this type.
+  for (auto& relative : head._family) {
+    if (relative.get() == &head || relative.get() == this) static_cast<void>(relative.release());
+  }
+  std::erase(head._family, nullptr);
+  _release(&head);
 }

@@ -117,7 +117,11 @@ class TypeCodeReader {
   }
 
   static void read_name(Source source, CORBA_TypeCode& type) {
-    type.add_parameter().read_value(source.in, CORBA::_tc_string_get());
+    CORBA_String_var name;
+    source.in >> name;
+    require(!source.in.has_failed());
+    CORBA_Any& parameter = type.add_parameter();
+    parameter.replace(CORBA::_tc_string_get(), name._retn(), true);
   }
 
   void read_members(Source source, CORBA_TypeCode& type) {

@@ -75,9 +75,8 @@ class CORBA_TypeCode {
   /// that type completes the sequence; a constant does so no earlier than the first ORB_init.
   CORBA_TypeCode(CORBA::ULong bound, CORBA::ULong offset, CORBA::Boolean constant);
   template <std::same_as<unsigned long> Wide>
-  CORBA_TypeCode(Wide bound, Wide offset, CORBA::Boolean constant)
-      : CORBA_TypeCode(static_cast<CORBA::ULong>(bound), static_cast<CORBA::ULong>(offset),
-                       constant) {}
+  CORBA_TypeCode(CORBA::ULong bound, Wide offset, CORBA::Boolean constant)
+      : CORBA_TypeCode(bound, static_cast<CORBA::ULong>(offset), constant) {}
   /// A fixed-point number.
   CORBA_TypeCode(CORBA::UShort digits, CORBA::Short scale, CORBA::Boolean constant);
   /// As `operator>>`; the second form reads what follows the kind.
@@ -124,7 +123,8 @@ class CORBA_TypeCode {
   /// Completes the recursive constants built so far. The first ORB_init calls it.
   static void patch_all();
 
-  /// As `operator<<`; the second always writes the flat form.
+  /// As `operator<<`, but each type among the parameters goes out on its own, so none refers back
+  /// to another. The second writes this type itself in the flat form, whatever the setting.
   void _write(TAVostream& out) const;
   void _bcompat_write(TAVostream& out) const;
 
@@ -160,6 +160,7 @@ class CORBA_TypeCode {
   void complete_members();
   bool resolve_placeholders(CORBA_TypeCode& enclosing, CORBA::ULong depth);
   void unite_family();
+  void leave_family();
 
   CORBA::TCKind _kind = CORBA::tk_null;
   bool _constant = false;
@@ -198,7 +199,8 @@ void TAVTypeCodeRelease(void* type);
 /// the same number of members.
 int compare(CORBA_TypeCode* a, CORBA_TypeCode* b);
 
-/// Does not look through aliases; 0 for nil.
+/// 0 for nil. Equal types may differ in it: it does not look through aliases, and leaves out the
+/// names in a type that was read from a stream.
 CORBA::ULong hash(CORBA_TypeCode* type);
 
 /// A table keyed by TypeCodes matches their structure, not their addresses.

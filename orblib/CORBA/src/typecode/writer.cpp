@@ -106,9 +106,12 @@ class StandardWriter {
 
   /// Roughly the bytes that a type takes without the types within it.
   static std::size_t own_size(Type& type) {
-    std::size_t size = idl::is_named(type.kind()) && type.id() ? std::strlen(type.id()) : 0;
+    const auto length = [](const char* text) { return text ? std::strlen(text) : 0; };
+    std::size_t size = idl::is_named(type.kind()) ? length(type.id()) : 0;
     for (CORBA::ULong i = 0; i < type.param_count(); ++i) {
-      size += 2 * idl::kFieldSize + type._parameter(i).size();
+      char* name = nullptr;
+      type._parameter(i) >>= CORBA_Any::to_string(name, 0);
+      size += 2 * idl::kFieldSize + length(name);
     }
     return size;
   }
@@ -177,21 +180,32 @@ class StandardWriter {
   int _depth = 0;
 };
 
-}  // namespace
-
-void CORBA_TypeCode::_write(TAVostream& out) const {
-  if (idl::is_simple(_kind)) {
-    out << CORBA::ULong{_kind};
+void write_outermost(TAVostream& out, Type& type) {
+  if (idl::is_simple(type.kind())) {
+    out << CORBA::ULong{type.kind()};
   } else if (TAVORBFactory::dii_compat) {
-    _bcompat_write(out);
+    FlatWriter(out).write(type);
   } else {
-    StandardWriter().write(out, *this);
+    StandardWriter().write(out, type);
   }
 }
 
-void CORBA_TypeCode::_bcompat_write(TAVostream& out) const { FlatWriter(out).write(*this); }
+}  // namespace
+
+void CORBA_TypeCode::_write(TAVostream& out) const {
+  if (TAVORBFactory::dii_compat || !idl::is_encapsulated(_kind)) return _bcompat_write(out);
+
+  cdr::EncapsulationWriter parameters;
+  write_parameters(parameters, *this, [&](Type& nested) { write_outermost(parameters, nested); });
+  out << CORBA::ULong{_kind} << parameters.finish();
+}
+
+void CORBA_TypeCode::_bcompat_write(TAVostream& out) const {
+  out << CORBA::ULong{_kind};
+  write_parameters(out, *this, [&](Type& nested) { write_outermost(out, nested); });
+}
 
 TAVostream& operator<<(TAVostream& out, CORBA_TypeCode* type) {
-  (type ? type : CORBA::_tc_null_get())->_write(out);
+  write_outermost(out, type ? *type : *CORBA::_tc_null_get());
   return out;
 }
