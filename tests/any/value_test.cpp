@@ -107,6 +107,28 @@ TEST_F(Values, UnionsAndKindsThatCannotTravelRaise) {
   EXPECT_THROW(Any{fixed}, INTERNAL);
 }
 
+TEST_F(Values, OnlyAPeerIsRationedInEmptyElements) {
+  const Type nothings = sequence(structure({}));
+  Bytes block = written(kind(10'000));
+  const Any own(nothings, block.data());
+  EXPECT_EQ(value_bytes(Any(own)), block);
+  EXPECT_EQ(printed_value(own), "Value: \n10000 ");
+  EXPECT_THROW(decoded<Any>(encoded(own)), MARSHAL);
+}
+
+TEST_F(Values, ABlockWithTooFewNumbersIsTheCallersFault) {
+  MarshalOutBuffer block;
+  block << ULong{2} << 1.0;
+  EXPECT_THROW(encoded(Any(sequence(_tc_double), block)), BAD_PARAM);
+  block << 2.0;
+  EXPECT_EQ(value_bytes(Any(sequence(_tc_double), block)).size(), 24u);
+}
+
+TEST_F(Values, AStringMemberWithoutItsTerminatorGetsOne) {
+  const Value bare{"", structure({{"a", _tc_string}}), [](Writer& out) { out.u32(1).u8('a'); }};
+  EXPECT_EQ(value_bytes(bare.read()), written([](Writer& out) { out.string("a"); }));
+}
+
 TEST_F(Values, HandedOverValuesAreBorrowedOrOwned) {
   Any any(alias("A", alias("B", _tc_ulonglong)), nullptr);
   EXPECT_EQ(any.size(), 8);
@@ -169,6 +191,12 @@ TEST_F(Values, NumbersComeOutAsTheyWentIn) {
   EXPECT_FALSE(any_of(Any::from_boolean(1)) >>= Any::to_octet(octet));
   EXPECT_TRUE(any_of(Any::from_octet(9)) >>= Any::to_octet(octet));
   EXPECT_TRUE(any_of(Any::from_wchar(L'€')) >>= Any::to_wchar(wide));
+  Boolean truth = 0;
+  Char letter = 0;
+  EXPECT_TRUE(any_of(Any::from_boolean(1)) >>= Any::to_boolean(truth));
+  EXPECT_TRUE(any_of(Any::from_char('c')) >>= Any::to_char(letter));
+  EXPECT_EQ(truth, 1);
+  EXPECT_EQ(letter, 'c');
   EXPECT_EQ(octet, 9);
   EXPECT_EQ(wide, L'€');
 }
@@ -181,7 +209,12 @@ TEST_F(Values, StringsAreCutToTheirBoundOrBorrowed) {
   EXPECT_STREQ(held, "abc");
   EXPECT_TRUE(any_of(Any::from_string(text, 9, true)) >>= Any::to_string(held, 0));
   EXPECT_EQ(held, text);
-  EXPECT_EQ(any_of(Any::from_wstring(L"abc", 3)).size(), 4);
+
+  const Any wide = any_of(Any::from_wstring(L"abcde", 3));
+  wchar_t* wide_held = nullptr;
+  EXPECT_TRUE(wide >>= Any::to_wstring(wide_held, 4));
+  EXPECT_STREQ(wide_held, L"abc");
+  EXPECT_EQ(wide.size(), 4);
 
   EXPECT_TRUE(any_of(static_cast<const char*>(nullptr)) >>= held);
   EXPECT_EQ(held, nullptr);
@@ -202,6 +235,7 @@ TEST_F(Values, AHolderForwardsToItsAny) {
   Type extracted;
   EXPECT_TRUE((holder >>= number) && (copy >>= extracted.out()));
   EXPECT_EQ(number, 5);
+  EXPECT_EQ(printed(holder), printed(any_of(5)));
   EXPECT_EQ(extracted.get(), type.get());
 }
 
@@ -236,6 +270,7 @@ TEST_F(Values, PrintTheirPartsInOrder) {
       {"struct", "1 2 ab"},
       {"octets", "3 32 0 255 "},
       {"array", "1 2 3 4 "},
+      {"Principal", printed(OctetSequence::copy_of("\1\2\3", 3))},
       {"no doubles", "0 1 "},
       {"exception",
        "IDL:E:1.0"

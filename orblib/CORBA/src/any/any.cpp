@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "orblib/CORBA/src/any/cell.h"
-#include "orblib/CORBA/src/any/walk.h"
 #include "orblib/CORBA/src/basic/octet_sequence.h"
+#include "orblib/CORBA/src/cdr/in_buffer.h"
 #include "orblib/CORBA/src/cdr/out_buffer.h"
 #include "orblib/CORBA/src/object/object.h"
 #include "orblib/CORBA/src/typecode/predefined.h"
@@ -109,8 +109,9 @@ CORBA_Any& CORBA_Any::operator=(const CORBA_Any& other) {
   if (!other._value) {
     copy._hold(other._type_code, nullptr, other._size, true);
   } else if (idl::is_constructed(kind) && other._size == kUnknownSize) {
-    idl::BlockReader block(other._value, other._size);
-    copy.read_value(block, other._type_code);
+    CORBA_MarshalOutBuffer measured;
+    other.write_value(measured);
+    copy.replace(other._type_code, measured);
   } else {
     copy._hold(other._type_code, copy_value(kind, other._value, other._size), other._size, true);
   }

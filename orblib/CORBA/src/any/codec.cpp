@@ -1,4 +1,5 @@
 // An Any on a marshal stream.
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <limits>
@@ -97,6 +98,24 @@ void write_wide_string(TAVostream& out, const wchar_t* text) {
   (out << count).put(text, count);
 }
 
+/// Blames the caller for a block that announces more numbers than it has.
+class BlockWriter : public idl::ValueWalk {
+ public:
+  using ValueWalk::ValueWalk;
+
+ private:
+  void cells(CORBA::TCKind kind, CORBA::ULong count) override {
+    if (count > 1 && kind != CORBA::tk_wchar && kind != CORBA::tk_enum) {
+      idl::visit_cell(kind, [&]<class T>(T) {
+        const std::size_t alignment = std::min<std::size_t>(sizeof(T), CORBA::size_maxalign);
+        const std::size_t padding = cdr::padding(_block->cur_in_offset(), alignment);
+        if (padding + count * sizeof(T) > _block->remaining()) throw CORBA_BAD_PARAM();
+      });
+    }
+    ValueWalk::cells(kind, count);
+  }
+};
+
 /// The value of a kind for which null is none.
 template <class T>
 T& required(void* value) {
@@ -118,7 +137,7 @@ void CORBA_Any::write_value(TAVostream& out) const {
 
   if (idl::is_constructed(kind)) {
     idl::BlockReader block(&required<char>(_value), _size);
-    idl::ValueWalk(block, out).value(*_type_code);
+    BlockWriter(block, out).value(*_type_code);
   } else if (kind == CORBA::tk_string) {
     out << static_cast<const char*>(_value);
   } else if (kind == CORBA::tk_wstring) {

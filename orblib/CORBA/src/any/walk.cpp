@@ -1,6 +1,7 @@
 #include "orblib/CORBA/src/any/walk.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "orblib/CORBA/src/any/cell.h"
@@ -17,7 +18,13 @@ constexpr CORBA::ULong kLongestRun = 16 * 1024;
 }  // namespace
 
 ValueWalk::ValueWalk(TAVistream& in, TAVostream& out, int depth)
-    : _in(in), _out(out), _buffer(dynamic_cast<CORBA_MarshalInBuffer*>(&in)), _depth(depth) {}
+    : _in(in), _out(out), _depth(depth) {}
+
+ValueWalk::ValueWalk(BlockReader& block, TAVostream& out) : ValueWalk(block, out, 0) {
+  _block = &block;
+  // The block is the program's own, or was paid for when it arrived.
+  _steps_left = std::numeric_limits<std::ptrdiff_t>::max();
+}
 
 void ValueWalk::value(const CORBA_TypeCode& declared) {
   if (_depth >= kMaxValueDepth || _steps_left == 0) throw CORBA_MARSHAL();
@@ -77,13 +84,12 @@ void ValueWalk::any() {
 void ValueWalk::principal() { cells(CORBA::tk_octet, move<CORBA::ULong>()); }
 
 void ValueWalk::string() {
-  if (!_buffer) {
+  if (!_block) {
     move<CORBA_String_var>();
     return;
   }
-  const char* const text = _buffer->getString();
+  const char* const text = _block->getString();
   if (!text && !cdr::null_strings) throw CORBA_MARSHAL();
-  credit_input();
   _out << text;
 }
 

@@ -10,21 +10,31 @@ namespace idl {
 /// How many levels deep a value may nest.
 inline constexpr int kMaxValueDepth = 512;
 
+/// Reads the block that an Any holds.
+class BlockReader : public CORBA_MarshalInBuffer {
+ public:
+  /// A block of unknown size, given as -1, is trusted to hold its whole value.
+  BlockReader(const void* block, CORBA::Long size)
+      : CORBA_MarshalInBuffer(block, static_cast<CORBA::ULong>(size)) {}
+};
+
 /// Takes a value from one stream and puts it on another, part by part as its TypeCode dictates.
 /// Reading, writing, copying and printing are all this walk, with a block at one end or at both.
 ///
-/// The value may be a peer's. One that is cut short, nests too deeply, has many parts that take no
-/// bytes, or has a part of a kind without values raises CORBA_MARSHAL.
+/// The value may be a peer's. One that is cut short, nests too deeply, or has a part of a kind
+/// without values raises CORBA_MARSHAL. So does one with many parts that take no bytes, unless an
+/// Any already holds it.
 class ValueWalk {
  public:
   /// `depth` is that of the Any whose value is walked.
-  ValueWalk(TAVistream& in, TAVostream& out, int depth = 0);
+  ValueWalk(TAVistream& in, TAVostream& out, int depth);
+  ValueWalk(BlockReader& block, TAVostream& out);
   virtual ~ValueWalk() = default;
 
   void value(const CORBA_TypeCode& type);
 
  protected:
-  // The parts that a printer shows in another form than they travel in.
+  // The parts that a writer or a printer treats in its own way.
 
   virtual void type_code();
   virtual void any();
@@ -46,6 +56,8 @@ class ValueWalk {
 
   TAVistream& _in;
   TAVostream& _out;
+  /// `_in`, where that is a block.
+  BlockReader* _block = nullptr;
 
  private:
   /// Steps are paid for by input, so that the work stays in proportion to the message.
@@ -58,18 +70,8 @@ class ValueWalk {
   void members(const CORBA_TypeCode& type);
   void elements(const CORBA_TypeCode& type, CORBA::ULong count);
 
-  /// `_in`, where that is CDR.
-  CORBA_MarshalInBuffer* const _buffer;
   int _depth;
   std::size_t _steps_left = kFreeSteps;
-};
-
-/// Reads the block that an Any holds.
-class BlockReader : public CORBA_MarshalInBuffer {
- public:
-  /// A block of unknown size, given as -1, is trusted to hold its whole value.
-  BlockReader(const void* block, CORBA::Long size)
-      : CORBA_MarshalInBuffer(block, static_cast<CORBA::ULong>(size)) {}
 };
 
 }  // namespace idl
