@@ -33,6 +33,9 @@ TEST_F(Lists, ItemsKeepTheirOrderAndOwnTheirValues) {
   EXPECT_EQ(list->item(1)->value(), nullptr);
   EXPECT_EQ(list->item(2)->value(), nullptr);
   EXPECT_STREQ(list->item(2)->name(), "out");
+  EXPECT_EQ(list->add(ARG_OUT)->flags(), ARG_OUT);
+  EXPECT_STREQ(list->add_item("last", ARG_IN)->name(), "last");
+  EXPECT_EQ(list->count(), 5u);
 }
 
 TEST_F(Lists, TheOlderConventionHandsOutReferences) {

@@ -114,6 +114,22 @@ TEST_F(Wire, ADeferredRequestIsSentAgainWhenItsConnectionCloses) {
   EXPECT_EQ(far.server.connections(), 2);
 }
 
+TEST_F(Wire, ADeferredRequestFollowsAForward) {
+  const Scripted far(add_one);
+  MarshalOutBuffer reference;
+  reference << far.proxy;
+  const Scripted near([&](Peer& peer, Message& request) {
+    wire::Writer reply = wire::reply(request.order, request.id, wire::kForward);
+    for (const auto byte : test::bytes_of(reference.buffer(), reference.length())) reply.u8(byte);
+    peer.send(reply);
+  });
+  const Request_var request = addition(near.proxy, 1);
+  request->send_deferred();
+  request->get_response();
+  EXPECT_EQ(failure_of(request), "");
+  EXPECT_EQ(number_in(request->return_value()), 2);
+}
+
 TEST_F(Wire, TheNextResponseIsWhicheverHasComeAndDestructionCancelsTheRest) {
   const Scripted slow(keep_silent);
   const Scripted quick(add_one);

@@ -1,6 +1,12 @@
 // The flags and the status of dynamic invocation.
 #pragma once
 
+#include "orblib/CORBA/src/basic/types.h"
+
+// Callers of dynamic invocation also know these two by flat names.
+using CORBA_Boolean = CORBA::Boolean;
+using CORBA_ULong = CORBA::ULong;
+
 namespace CORBA {
 
 using Flags = long;
