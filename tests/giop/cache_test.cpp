@@ -3,9 +3,9 @@
 #include <sys/resource.h>
 
 #include "orblib/dispatch/src/dispatcher.h"
-#include "orblib/tav/src/core/global_table.h"
 #include "orblib/tav/src/giop/message_buffers.h"
 #include "orblib/tav/src/iop/util.h"
+#include "orblib/tav/src/settings/global_table.h"
 #include "tests/giop/links.h"
 
 namespace {

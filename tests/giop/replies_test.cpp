@@ -4,8 +4,8 @@
 
 #include "orblib/base/src/process/scope.h"
 #include "orblib/dispatch/src/dispatcher.h"
-#include "orblib/tav/src/core/global_table.h"
 #include "orblib/tav/src/iop/util.h"
+#include "orblib/tav/src/settings/global_table.h"
 #include "tests/giop/links.h"
 
 namespace {

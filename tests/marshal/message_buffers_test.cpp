@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "orblib/tav/src/core/global_table.h"
+#include "orblib/tav/src/settings/global_table.h"
 
 namespace {
 

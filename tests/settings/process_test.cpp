@@ -8,8 +8,8 @@
 #include <string>
 
 #include "orblib/base/src/process/base_util.h"
-#include "orblib/tav/src/core/global_table.h"
 #include "orblib/tav/src/iop/util.h"
+#include "orblib/tav/src/settings/global_table.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "orblib/tav/src/core/property_list.h"
+#include "orblib/tav/src/settings/property_list.h"
 
 #include <gmock/gmock.h>
 #include <unistd.h>

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "orblib/tav/src/containers/var.h"
-#include "orblib/tav/src/core/global_table.h"
+#include "orblib/tav/src/settings/global_table.h"
 #include "orblib/tav/src/transport/tcp_connection.h"
 #include "tests/support/octets.h"
 #include "tests/support/sockets.h"

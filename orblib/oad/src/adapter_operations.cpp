@@ -3,7 +3,7 @@
 #include "orblib/oad/src/oad.h"
 #include "orblib/tav/src/adapter/adapter.h"
 #include "orblib/tav/src/adapter/skel_info.h"
-#include "orblib/tav/src/core/global_table.h"
+#include "orblib/tav/src/settings/global_table.h"
 
 namespace {
 

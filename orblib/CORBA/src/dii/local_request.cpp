@@ -1,8 +1,8 @@
 #include "orblib/CORBA/src/dii/local_request.h"
 
 #include "orblib/tav/src/adapter/skel_info.h"
-#include "orblib/tav/src/core/global_table.h"
 #include "orblib/tav/src/giop/message_buffers.h"
+#include "orblib/tav/src/settings/global_table.h"
 
 CORBA::Status TAVLocalRequest::_invoke(CORBA::Boolean response_expected) {
   run(marshal_arguments(response_expected));

@@ -2,8 +2,8 @@
 #include "orblib/CORBA/src/dii/proxy_request.h"
 #include "orblib/dispatch/src/dispatcher.h"
 #include "orblib/tav/src/core/corba_orb.h"
-#include "orblib/tav/src/core/global_table.h"
 #include "orblib/tav/src/core/orb_factory.h"
+#include "orblib/tav/src/settings/global_table.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "orblib/CORBA/src/object/object.h"
 #include "orblib/tav/src/adapter/giop_server.h"
-#include "orblib/tav/src/core/global_table.h"
 #include "orblib/tav/src/core/orb.h"
+#include "orblib/tav/src/settings/global_table.h"
 #include "orblib/tav/src/stub/stub_info.h"
 
 namespace {

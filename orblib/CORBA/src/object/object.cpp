@@ -9,9 +9,9 @@
 #include "orblib/CORBA/src/object/object_impl.h"
 #include "orblib/tav/src/adapter/adapter.h"
 #include "orblib/tav/src/adapter/skel_info.h"
-#include "orblib/tav/src/core/global_table.h"
 #include "orblib/tav/src/core/orb_factory.h"
 #include "orblib/tav/src/core/type_record.h"
+#include "orblib/tav/src/settings/global_table.h"
 #include "orblib/tav/src/stub/stub_info.h"
 
 namespace {

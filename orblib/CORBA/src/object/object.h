@@ -7,7 +7,7 @@
 #include "orblib/CORBA/src/basic/holder.h"
 #include "orblib/CORBA/src/basic/types.h"
 #include "orblib/CORBA/src/object/type_info.h"
-#include "orblib/tav/src/stub/bind_options.h"
+#include "orblib/tav/src/settings/bind_options.h"
 
 class CORBA_BOA;
 class CORBA_Context;

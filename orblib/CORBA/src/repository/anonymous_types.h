@@ -1,7 +1,7 @@
 // The definitions of types without a name, which CORBA_Repository hands out.
 #pragma once
 
-#include "orblib/CORBA/src/repository/ir_object.h"
+#include "orblib/CORBA/src/typecode/ir_object.h"
 
 namespace CORBA {
 

@@ -3,7 +3,7 @@
 #include "orblib/CORBA/src/any/any.h"
 #include "orblib/CORBA/src/basic/fields.h"
 #include "orblib/CORBA/src/basic/sequence.h"
-#include "orblib/CORBA/src/repository/ir_object.h"
+#include "orblib/CORBA/src/typecode/ir_object.h"
 
 class CORBA_Container;
 class CORBA_Repository;

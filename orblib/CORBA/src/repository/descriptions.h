@@ -4,8 +4,8 @@
 
 #include "orblib/CORBA/src/any/any.h"
 #include "orblib/CORBA/src/basic/fields.h"
-#include "orblib/CORBA/src/repository/ir_object.h"
 #include "orblib/CORBA/src/repository/names.h"
+#include "orblib/CORBA/src/typecode/ir_object.h"
 
 namespace idl {
 

@@ -1,6 +1,7 @@
 #include "orblib/CORBA/src/typecode/constants.h"
 
 #include "orblib/CORBA/src/typecode/members.h"
+#include "orblib/tav/src/core/start_up_steps.h"
 
 namespace idl {
 namespace {
@@ -48,3 +49,5 @@ CORBA_TypeCode* exception_type(const char* id, const char* name,
 }
 
 }  // namespace idl
+
+void tav::complete_type_constants() { CORBA_TypeCode::patch_all(); }

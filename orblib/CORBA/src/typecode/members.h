@@ -3,8 +3,8 @@
 
 #include "orblib/CORBA/src/basic/fields.h"
 #include "orblib/CORBA/src/basic/sequence.h"
-#include "orblib/CORBA/src/repository/ir_object.h"
 #include "orblib/CORBA/src/typecode/constants.h"
+#include "orblib/CORBA/src/typecode/ir_object.h"
 
 /// `type_def` matters only to the Interface Repository.
 struct CORBA_StructMember {

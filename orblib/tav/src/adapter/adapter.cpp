@@ -6,7 +6,7 @@
 #include "orblib/dispatch/src/dispatcher.h"
 #include "orblib/tav/src/adapter/activator_helper.h"
 #include "orblib/tav/src/adapter/servant_table.h"
-#include "orblib/tav/src/core/global_table.h"
+#include "orblib/tav/src/settings/global_table.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "orblib/tav/src/adapter/target_cache.h"
 #include "orblib/tav/src/containers/var.h"
 #include "orblib/tav/src/containers/vlist.h"
-#include "orblib/tav/src/core/property_list.h"
 #include "orblib/tav/src/iop/object_id.h"
+#include "orblib/tav/src/settings/property_list.h"
 
 class CORBA_Exception;
 class CORBA_TypeInfo;

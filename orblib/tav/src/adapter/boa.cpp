@@ -1,8 +1,8 @@
 #include "orblib/tav/src/adapter/boa.h"
 
 #include "orblib/tav/src/adapter/adapter_factory.h"
-#include "orblib/tav/src/core/global_table.h"
 #include "orblib/tav/src/core/init_hook.h"
+#include "orblib/tav/src/settings/global_table.h"
 
 CORBA_BOA* CORBA_BOA::instance(const char* name) {
   TAVAdapterFactory* factory = TAVAdapterFactory::instance(name);

@@ -3,9 +3,9 @@
 #include "orblib/CORBA/src/cdr/encapsulation.h"
 #include "orblib/base/src/process/scope.h"
 #include "orblib/tav/src/adapter/adapter.h"
-#include "orblib/tav/src/core/global_table.h"
 #include "orblib/tav/src/iop/liop.h"
 #include "orblib/tav/src/iop/util.h"
+#include "orblib/tav/src/settings/global_table.h"
 
 namespace {
 

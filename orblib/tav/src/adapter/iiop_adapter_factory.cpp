@@ -7,10 +7,10 @@
 #include <climits>
 
 #include "orblib/tav/src/adapter/simple_adapter.h"
-#include "orblib/tav/src/core/global_table.h"
 #include "orblib/tav/src/giop/connection_factory.h"
 #include "orblib/tav/src/iop/iiop.h"
 #include "orblib/tav/src/iop/util.h"
+#include "orblib/tav/src/settings/global_table.h"
 #include "orblib/tav/src/transport/tcp_connection.h"
 
 namespace {

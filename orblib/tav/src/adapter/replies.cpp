@@ -6,9 +6,9 @@
 #include "orblib/CORBA/src/object/object.h"
 #include "orblib/base/src/process/assertion.h"
 #include "orblib/tav/src/adapter/giop_server.h"
-#include "orblib/tav/src/core/global_table.h"
 #include "orblib/tav/src/giop/message_buffers.h"
 #include "orblib/tav/src/interceptors/failures.h"
+#include "orblib/tav/src/settings/global_table.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "orblib/tav/src/adapter/adapter.h"
 #include "orblib/tav/src/adapter/giop_server.h"
 #include "orblib/tav/src/adapter/skel_info.h"
-#include "orblib/tav/src/core/global_table.h"
 #include "orblib/tav/src/interceptors/failures.h"
+#include "orblib/tav/src/settings/global_table.h"
 
 /// One request on its way through the server.
 struct TAVGIOPServer::Call {

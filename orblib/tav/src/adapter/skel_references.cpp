@@ -6,8 +6,8 @@
 #include "orblib/base/src/process/immortal.h"
 #include "orblib/tav/src/adapter/adapter.h"
 #include "orblib/tav/src/adapter/skel_info.h"
-#include "orblib/tav/src/core/global_table.h"
 #include "orblib/tav/src/iop/util.h"
+#include "orblib/tav/src/settings/global_table.h"
 
 namespace {
 

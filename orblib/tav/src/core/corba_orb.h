@@ -3,7 +3,7 @@
 #include "orblib/CORBA/src/basic/string_sequence.h"
 #include "orblib/CORBA/src/basic/types.h"
 #include "orblib/tav/src/core/invalid_name.h"
-#include "orblib/tav/src/stub/bind_options.h"
+#include "orblib/tav/src/settings/bind_options.h"
 
 class CORBA_BOA;
 class CORBA_Context;

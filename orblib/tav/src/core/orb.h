@@ -3,8 +3,8 @@
 #include "orblib/CORBA/src/basic/string_var.h"
 #include "orblib/CORBA/src/object/type_info.h"
 #include "orblib/tav/src/core/corba_orb.h"
-#include "orblib/tav/src/core/property_list.h"
 #include "orblib/tav/src/iop/iop.h"
+#include "orblib/tav/src/settings/property_list.h"
 
 class TAVGIOPConn;
 

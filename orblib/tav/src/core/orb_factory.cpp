@@ -5,9 +5,9 @@
 #include "orblib/base/src/process/immortal.h"
 #include "orblib/tav/src/containers/dictionary.h"
 #include "orblib/tav/src/containers/unique_id.h"
-#include "orblib/tav/src/core/global_table.h"
 #include "orblib/tav/src/core/init_hook.h"
 #include "orblib/tav/src/core/orb.h"
+#include "orblib/tav/src/settings/global_table.h"
 
 namespace {
 

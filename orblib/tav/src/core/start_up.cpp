@@ -8,13 +8,12 @@
 #include <new>
 #include <string_view>
 
-#include "orblib/CORBA/src/typecode/typecode.h"
 #include "orblib/base/src/process/agent_hooks.h"
 #include "orblib/tav/src/adapter/adapter_factory.h"
 #include "orblib/tav/src/core/init_hook.h"
-#include "orblib/tav/src/core/library_option.h"
 #include "orblib/tav/src/core/orb.h"
 #include "orblib/tav/src/core/orb_factory.h"
+#include "orblib/tav/src/core/start_up_steps.h"
 #include "orblib/tav/src/iop/util.h"
 
 namespace {
@@ -70,7 +69,7 @@ CORBA_ORB* CORBA::ORB_init(int& argc, char* const* argv, const char* orb_id) {
   tav::load_named_libraries(argc, argv);
   if (first_call) {
     TAVORB::inited(true);
-    CORBA_TypeCode::patch_all();
+    tav::complete_type_constants();
   }
   return TAVORBFactory::init_instance(orb_id, argc, argv);
 }

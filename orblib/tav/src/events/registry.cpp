@@ -4,12 +4,12 @@
 #include "orblib/CORBA/src/object/object.h"
 #include "orblib/CORBA/src/object/object_hooks.h"
 #include "orblib/tav/src/adapter/skel_info.h"
-#include "orblib/tav/src/core/global_table.h"
 #include "orblib/tav/src/events/client_events.h"
 #include "orblib/tav/src/events/connection_info.h"
 #include "orblib/tav/src/events/server_events.h"
 #include "orblib/tav/src/giop/connection.h"
 #include "orblib/tav/src/interceptors/chains.h"
+#include "orblib/tav/src/settings/global_table.h"
 
 namespace TAV_EXT {
 

@@ -8,10 +8,10 @@
 #include "orblib/base/src/process/assertion.h"
 #include "orblib/base/src/process/scope.h"
 #include "orblib/dispatch/src/dispatcher.h"
-#include "orblib/tav/src/core/global_table.h"
 #include "orblib/tav/src/giop/connection_factory.h"
 #include "orblib/tav/src/giop/message_buffers.h"
 #include "orblib/tav/src/iop/util.h"
+#include "orblib/tav/src/settings/global_table.h"
 
 namespace {
 

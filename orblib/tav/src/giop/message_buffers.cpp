@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "orblib/base/src/process/assertion.h"
-#include "orblib/tav/src/core/global_table.h"
 #include "orblib/tav/src/giop/connection.h"
+#include "orblib/tav/src/settings/global_table.h"
 
 namespace {
 

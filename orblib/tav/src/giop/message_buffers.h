@@ -7,7 +7,7 @@
 #include "orblib/CORBA/src/cdr/in_buffer.h"
 #include "orblib/CORBA/src/cdr/out_buffer.h"
 #include "orblib/tav/src/containers/var.h"
-#include "orblib/tav/src/interceptors/closure.h"
+#include "orblib/tav/src/giop/closure.h"
 #include "orblib/tav/src/iop/giop.h"
 
 class TAVGIOPConn;

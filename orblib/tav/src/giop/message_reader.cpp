@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "orblib/CORBA/src/exceptions/system_exceptions.h"
-#include "orblib/tav/src/core/global_table.h"
 #include "orblib/tav/src/giop/message_buffers.h"
+#include "orblib/tav/src/settings/global_table.h"
 #include "orblib/tav/src/transport/connection.h"
 
 namespace tav {

@@ -6,8 +6,8 @@
 #include "orblib/base/src/process/assertion.h"
 #include "orblib/base/src/process/scope.h"
 #include "orblib/dispatch/src/dispatcher.h"
-#include "orblib/tav/src/core/global_table.h"
 #include "orblib/tav/src/giop/connection.h"
+#include "orblib/tav/src/settings/global_table.h"
 
 CORBA::Boolean TAVGIOPConn::is_reply_received(CORBA::ULong id) {
   return _waiters.atKey(id)->state != TAVReplyWaiter::WAITING;

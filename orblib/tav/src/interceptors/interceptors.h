@@ -4,7 +4,7 @@
 #pragma once
 
 #include "orblib/tav/src/containers/resource.h"
-#include "orblib/tav/src/interceptors/closure.h"
+#include "orblib/tav/src/giop/closure.h"
 #include "orblib/tav/src/iop/giop.h"
 #include "orblib/tav/src/iop/iop.h"
 

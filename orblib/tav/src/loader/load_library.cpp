@@ -10,7 +10,7 @@
 #include "orblib/CORBA/src/basic/portable.h"
 #include "orblib/tav/src/adapter/boa.h"
 #include "orblib/tav/src/core/corba_orb.h"
-#include "orblib/tav/src/core/library_option.h"
+#include "orblib/tav/src/core/start_up_steps.h"
 
 namespace {
 

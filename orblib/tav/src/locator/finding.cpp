@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "orblib/base/src/agent/user.h"
-#include "orblib/tav/src/core/global_table.h"
 #include "orblib/tav/src/core/orb_factory.h"
 #include "orblib/tav/src/iop/util.h"
 #include "orblib/tav/src/locator/location.h"
 #include "orblib/tav/src/locator/names.h"
 #include "orblib/tav/src/locator/profiles.h"
+#include "orblib/tav/src/settings/global_table.h"
 #include "orblib/tav/src/transport/connection.h"
 
 namespace {

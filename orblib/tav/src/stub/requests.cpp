@@ -2,10 +2,10 @@
 
 #include "orblib/CORBA/src/object/object_hooks.h"
 #include "orblib/tav/src/adapter/giop_server.h"
-#include "orblib/tav/src/core/global_table.h"
 #include "orblib/tav/src/giop/connection.h"
 #include "orblib/tav/src/giop/message_buffers.h"
 #include "orblib/tav/src/interceptors/interceptors.h"
+#include "orblib/tav/src/settings/global_table.h"
 #include "orblib/tav/src/stub/stub_info.h"
 
 namespace {

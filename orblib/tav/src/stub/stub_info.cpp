@@ -8,13 +8,13 @@
 #include "orblib/CORBA/src/object/object_impl.h"
 #include "orblib/base/src/process/assertion.h"
 #include "orblib/tav/src/adapter/skel_info.h"
-#include "orblib/tav/src/core/global_table.h"
 #include "orblib/tav/src/core/orb.h"
 #include "orblib/tav/src/core/orb_factory.h"
 #include "orblib/tav/src/giop/connection.h"
 #include "orblib/tav/src/interceptors/interceptors.h"
 #include "orblib/tav/src/iop/object_id.h"
 #include "orblib/tav/src/iop/util.h"
+#include "orblib/tav/src/settings/global_table.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "orblib/CORBA/src/object/object.h"
 #include "orblib/tav/src/containers/var.h"
 #include "orblib/tav/src/iop/giop.h"
-#include "orblib/tav/src/stub/bind_options.h"
+#include "orblib/tav/src/settings/bind_options.h"
 
 class CORBA_ExceptionList;
 class TAVClientInterceptor;

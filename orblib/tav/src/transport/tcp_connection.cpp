@@ -13,8 +13,8 @@
 #include "orblib/CORBA/src/exceptions/system_exceptions.h"
 #include "orblib/base/src/process/assertion.h"
 #include "orblib/tav/src/containers/var.h"
-#include "orblib/tav/src/core/global_table.h"
 #include "orblib/tav/src/iop/util.h"
+#include "orblib/tav/src/settings/global_table.h"
 #include "orblib/tav/src/transport/socket.h"
 
 namespace {

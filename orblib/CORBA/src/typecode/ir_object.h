@@ -1,4 +1,5 @@
-// The two roots of the Interface Repository's interfaces.
+// The two roots of the Interface Repository's interfaces. They lie below the others because the
+// members of a TypeCode refer to them.
 #pragma once
 
 #include "orblib/CORBA/src/idl/interface.h"

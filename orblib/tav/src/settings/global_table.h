@@ -3,8 +3,8 @@
 #include "orblib/CORBA/src/basic/octet_sequence.h"
 #include "orblib/CORBA/src/exceptions/environment.h"
 #include "orblib/base/src/process/settings.h"
-#include "orblib/tav/src/core/property_list.h"
-#include "orblib/tav/src/stub/bind_options.h"
+#include "orblib/tav/src/settings/bind_options.h"
+#include "orblib/tav/src/settings/property_list.h"
 
 class CORBA_Context;
 class CORBA_Object;

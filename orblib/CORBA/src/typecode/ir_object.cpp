@@ -1,4 +1,4 @@
-#include "orblib/CORBA/src/repository/ir_object.h"
+#include "orblib/CORBA/src/typecode/ir_object.h"
 
 #include "orblib/CORBA/src/idl/invoke.h"
 

@@ -1,4 +1,4 @@
-#include "orblib/tav/src/core/global_table.h"
+#include "orblib/tav/src/settings/global_table.h"
 
 #include "orblib/base/src/process/immortal.h"
 #include "orblib/tav/src/giop/message_buffers.h"
