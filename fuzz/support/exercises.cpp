@@ -88,7 +88,9 @@ void exercise(CORBA_Object* object) {
   object->_hash(0);
   object->_is_persistent();
   CORBA_Object_var copy;
-  if (round_trip(object, copy)) TAV_ASSERT(object->_is_equivalent(copy));
+  // A service's stand-in reads back as whichever servant its activator supplies.
+  const bool stands_in = dynamic_cast<TAVImplHelper*>(object) != nullptr;
+  if (round_trip(object, copy)) TAV_ASSERT(stands_in || object->_is_equivalent(copy));
 }
 
 void exercise(const KSTransObject& object) {

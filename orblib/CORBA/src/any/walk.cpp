@@ -1,7 +1,6 @@
 #include "orblib/CORBA/src/any/walk.h"
 
 #include <algorithm>
-#include <limits>
 #include <memory>
 
 #include "orblib/CORBA/src/any/cell.h"
@@ -22,8 +21,7 @@ ValueWalk::ValueWalk(TAVistream& in, TAVostream& out, int depth)
 
 ValueWalk::ValueWalk(BlockReader& block, TAVostream& out) : ValueWalk(block, out, 0) {
   _block = &block;
-  // The block is the program's own, or was paid for when it arrived.
-  _steps_left = std::numeric_limits<std::ptrdiff_t>::max();
+  _steps_left = kFreeStepsInBlock;
 }
 
 void ValueWalk::value(const CORBA_TypeCode& declared) {

@@ -22,8 +22,7 @@ class BlockReader : public CORBA_MarshalInBuffer {
 /// Reading, writing, copying and printing are all this walk, with a block at one end or at both.
 ///
 /// The value may be a peer's. One that is cut short, nests too deeply, or has a part of a kind
-/// without values raises CORBA_MARSHAL. So does one with many parts that take no bytes, unless an
-/// Any already holds it.
+/// without values raises CORBA_MARSHAL. So does one with too many parts that take no bytes.
 class ValueWalk {
  public:
   /// `depth` is that of the Any whose value is walked.
@@ -63,6 +62,9 @@ class ValueWalk {
   /// Steps are paid for by input, so that the work stays in proportion to the message.
   static constexpr std::size_t kFreeSteps = 4096;
   static constexpr std::size_t kStepsPerRead = 64;
+  /// A block is the program's own or was paid for when it arrived, but is not trusted without end:
+  /// its TypeCodes mean something else once the process has changed their form.
+  static constexpr std::size_t kFreeStepsInBlock = std::size_t{1} << 20;
 
   void credit_input();
   void string();
