@@ -51,7 +51,7 @@ TAVostream& operator<<(TAVostream& out, CORBA_Context* context) {
 
 TAVistream& operator>>(TAVistream& in, CORBA_Context*& context) {
   CORBA_Context_var read = new CORBA_Context;
-  for (auto pairs = idl::read_count(in, 2 * CORBA::size_ulong); pairs > 0; --pairs) {
+  for (auto pairs = idl::read_count(in, std::size_t{2} * CORBA::size_ulong); pairs > 0; --pairs) {
     CORBA_String_var name;
     CORBA_Any_var value = new CORBA_Any;
     value->read_value(in >> name, CORBA::_tc_string_get());

@@ -18,7 +18,7 @@ CORBA::Status TAVLocalRequest::send_deferred() {
 CORBA::Status TAVLocalRequest::get_response() {
   const bool has_run = outstanding_state() == kAnswered;
   enter(kIdle);
-  if (!has_run) run(std::move(_deferred));
+  if (!has_run) run(std::exchange(_deferred, nullptr));
   return idl::kDone;
 }
 
@@ -33,7 +33,7 @@ CORBA_MarshalOutBuffer_var TAVLocalRequest::marshal_arguments(bool response_expe
                  response_expected);
 }
 
-void TAVLocalRequest::run(CORBA_MarshalOutBuffer_var arguments) {
+void TAVLocalRequest::run(const CORBA_MarshalOutBuffer_var& arguments) {
   TAVSkelInfo* const skeleton = target()->_skel();
   if (!skeleton) throw CORBA_INV_OBJREF();
   try {

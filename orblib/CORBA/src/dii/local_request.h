@@ -21,7 +21,7 @@ class TAVLocalRequest : public TAVRequest {
   bool is_ready() override { return true; }
 
   CORBA_MarshalOutBuffer_var marshal_arguments(bool response_expected);
-  void run(CORBA_MarshalOutBuffer_var arguments);
+  void run(const CORBA_MarshalOutBuffer_var& arguments);
 
   /// The arguments of a deferred call that has not run.
   CORBA_MarshalOutBuffer_var _deferred;
