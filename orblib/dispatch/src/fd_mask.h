@@ -2,6 +2,7 @@
 
 #include <sys/select.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <climits>
@@ -22,6 +23,28 @@ class dpFdMask {
     return all != 0;
   }
 
+  /// Whether a descriptor below `end` is in the set; cheaper than `anySet` for a low `end`.
+  int anySetBelow(int end) const {
+    Word all = 0;
+    for (int word = 0; word < wordsBelow(end); ++word) all |= _words[word];
+    return all != 0;
+  }
+
+  /// Takes over the descriptors below `end` from `other`, and may keep any others.
+  void assignBelow(const dpFdMask& other, int end) {
+    for (int word = 0; word < wordsBelow(end); ++word) _words[word] = other._words[word];
+  }
+
+  /// The lowest descriptor from `fd` up to `end` that is in any of the three sets, else `end`.
+  static int nextSet(int fd, int end, const dpFdMask& a, const dpFdMask& b, const dpFdMask& c) {
+    for (int word = fd / kWordBits; word < wordsBelow(end); ++word) {
+      Word all = a._words[word] | b._words[word] | c._words[word];
+      if (word == fd / kWordBits) all &= ~Word{0} << (fd % kWordBits);
+      if (all != 0) return std::min(end, word * kWordBits + std::countr_zero(all));
+    }
+    return end;
+  }
+
   int numSet() const {
     int count = 0;
     for (const Word word : _words) count += std::popcount(word);
@@ -36,6 +59,7 @@ class dpFdMask {
   static constexpr int kWordBits = sizeof(Word) * CHAR_BIT;
 
   static Word bit(int fd) { return Word{1} << (fd % kWordBits); }
+  static constexpr int wordsBelow(int end) { return (end + kWordBits - 1) / kWordBits; }
 
   std::array<Word, kCapacity / kWordBits> _words{};
 };
