@@ -48,7 +48,7 @@ TAVGIOPMessage* MessageReader::next(TAVConnection& transport, bool may_wait) {
   // A read that leaves room has emptied the socket, so another would be a wasted system call.
   bool more_may_be_there = true;
   for (int reads = 0;; ++reads) {
-    if (TAVGIOPMessage* message = take_staged(transport)) return message;
+    if (TAVGIOPMessage* message = take_staged()) return message;
     if (!more_may_be_there || reads == kMostReadsAtOnce) return nullptr;
     more_may_be_there =
         _body ? fill_body(transport) : fill_stage(transport, may_wait && reads == 0);
@@ -72,7 +72,7 @@ void MessageReader::reset() {
   _body = nullptr;
 }
 
-TAVGIOPMessage* MessageReader::take_staged(const TAVConnection& transport) {
+TAVGIOPMessage* MessageReader::take_staged() {
   if (_to_skip > kLargestBody) raise_too_large();
   skip_staged();
   if (staged() >= GIOP::kHeaderSize) {
@@ -84,7 +84,7 @@ TAVGIOPMessage* MessageReader::take_staged(const TAVConnection& transport) {
       skip_staged();
       return new TAVGIOPMessage(_header);
     }
-    begin_body(transport);
+    begin_body();
   }
   return _body && _received == _header.message_size ? finish_message() : nullptr;
 }
@@ -105,13 +105,14 @@ void MessageReader::skip_staged() {
   _to_skip -= count;
 }
 
-void MessageReader::begin_body(const TAVConnection& transport) {
+void MessageReader::begin_body() {
   const std::size_t size = _header.message_size;
   if (size > kLargestBody) raise_too_large();
   _received = std::min(size, staged());
 
-  // The process's cached buffer is not for replies, which callers keep, nor for a stalled message.
-  if (_received == size && transport.state() != TAVConnection::CONNECTED) {
+  // The process's cached buffer is not for a stalled message. A reply that its caller keeps holds
+  // it no longer than a request being served does: the next message finds it held, and gets its own.
+  if (_received == size) {
     _body = TAVMarshalInBuffer::create(size, GIOP::kHeaderSize, TAVGlobalTable::instance());
   } else {
     _body = TAVMarshalInBuffer::create_new(std::min(size, kFirstRoom), GIOP::kHeaderSize);

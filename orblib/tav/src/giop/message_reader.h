@@ -37,8 +37,8 @@ class MessageReader {
   void reset();
 
  private:
-  TAVGIOPMessage* take_staged(const TAVConnection& transport);
-  void begin_body(const TAVConnection& transport);
+  TAVGIOPMessage* take_staged();
+  void begin_body();
   void skip_staged();
   TAVGIOPMessage* finish_message();
   bool fill_stage(TAVConnection& transport, bool may_wait);
