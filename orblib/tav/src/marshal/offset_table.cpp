@@ -46,6 +46,11 @@ void TAVOffsetTable::cleanup(Cleanup function) const {
 }
 
 void TAVOffsetTable::clear() {
+  // Every buffer is cleared for each message, and few have ever held a table.
+  if (!_pairs) {
+    _next_offset = 0;
+    return;
+  }
   cleanup(_cleanup);
   _pairs.reset();
   _next_offset = 0;
