@@ -1,5 +1,7 @@
 // The road of a request from its buffer to its reply: over a connection, or straight to a servant.
 
+#include <typeinfo>
+
 #include "orblib/CORBA/src/object/object_hooks.h"
 #include "orblib/tav/src/adapter/giop_server.h"
 #include "orblib/tav/src/giop/connection.h"
@@ -28,7 +30,10 @@ CORBA::ULong next_local_request_id() {
 }
 
 TAVMarshalOutBuffer& request_in(CORBA_MarshalOutBuffer* buffer) {
-  auto* const request = dynamic_cast<TAVMarshalOutBuffer*>(buffer);
+  // A request is nearly always of exactly that class, which is far quicker to tell.
+  auto* const request = buffer && typeid(*buffer) == typeid(TAVMarshalOutBuffer)
+                            ? static_cast<TAVMarshalOutBuffer*>(buffer)
+                            : dynamic_cast<TAVMarshalOutBuffer*>(buffer);
   if (!request) throw CORBA_BAD_PARAM();
   return *request;
 }
