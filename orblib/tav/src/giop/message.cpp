@@ -2,9 +2,18 @@
 
 #include "orblib/tav/src/containers/var.h"
 
+namespace {
+
+/// The largest request, in bytes, that is kept for reuse.
+constexpr CORBA::ULong kLargestSpare = 4096;
+
+}  // namespace
+
 template <class Message>
-Message* TAVGIOPMessage::decode(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header) {
-  TAV_var<Message> message = new Message(header);
+Message* TAVGIOPMessage::decode(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header,
+                                TAV_var<Message> spare) {
+  TAV_var<Message> message = spare ? std::move(spare) : new Message(header);
+  message->_message_header = header;
   *in >> message->header();
   message->_buffer = CORBA_MarshalInBuffer::_duplicate(in);
   return message.release();
@@ -31,6 +40,31 @@ TAVGIOPMessage* TAVGIOPMessage::create(CORBA_MarshalInBuffer* in,
 TAVGIOPRequest* TAVGIOPRequest::create(CORBA_MarshalInBuffer* in,
                                        const GIOP::MessageHeader& header) {
   return decode<TAVGIOPRequest>(in, header);
+}
+
+TAVGIOPRequest* TAVGIOPRequest::create(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header,
+                                       TAV_var<TAVGIOPRequest> spare) {
+  return decode<TAVGIOPRequest>(in, header, std::move(spare));
+}
+
+TAV_var<TAVGIOPRequest> TAVGIOPRequest::recyclable(TAV_var<TAVGIOPMessage> message) {
+  if (!message || message->_ref_count() != 1 || message->type() != GIOP::Request ||
+      !message->message_header().is_supported() ||
+      message->message_header().message_size > kLargestSpare) {
+    return nullptr;
+  }
+  // Read in place, a sequence that someone else holds would change under them. A spare keeps its
+  // storage, so it must be small: a peer's one large request must not stay for good.
+  auto* const request = static_cast<TAVGIOPRequest*>(message.get());
+  const GIOP::RequestHeader& header = request->header();
+  if (header.service_context.maximum() * sizeof(IOP::ServiceContext) > kLargestSpare) return nullptr;
+  for (const CORBA_OctetSequence* octets :
+       {header.object_key.get(), header.requesting_principal.get()}) {
+    if (!octets || octets->_is_shared() || octets->maximum() > kLargestSpare) return nullptr;
+  }
+  request->drop_body();
+  message.release();
+  return request;
 }
 
 TAVGIOPReply* TAVGIOPReply::create(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header) {

@@ -2,6 +2,7 @@
 
 #include "orblib/CORBA/src/cdr/in_buffer.h"
 #include "orblib/tav/src/containers/resource.h"
+#include "orblib/tav/src/containers/var.h"
 #include "orblib/tav/src/iop/giop.h"
 
 /// A received GIOP message. CloseConnection, MessageError and unknown types are of this class
@@ -23,9 +24,13 @@ class TAVGIOPMessage : public TAVResource {
   CORBA_MarshalInBuffer* buffer() const { return _buffer.get(); }
 
  protected:
-  /// Makes a `Message` whose `header()` is read from `in`.
+  /// Makes a `Message` whose `header()` is read from `in`: `spare`, when given, read anew.
   template <class Message>
-  static Message* decode(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header);
+  static Message* decode(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header,
+                         TAV_var<Message> spare = nullptr);
+
+  /// Lets go of the body, which a message kept for reuse must not keep from the next message.
+  void drop_body() { _buffer = nullptr; }
 
  private:
   GIOP::MessageHeader _message_header;
@@ -53,6 +58,15 @@ class TAVGIOPRequest : public tav::MessageWith<GIOP::RequestHeader> {
  public:
   using MessageWith::MessageWith;
   static TAVGIOPRequest* create(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header);
+
+  /// The same, read into `spare`, whose key and principal keep their storage. `spare` is one that
+  /// `recyclable` gave.
+  static TAVGIOPRequest* create(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header,
+                                TAV_var<TAVGIOPRequest> spare);
+
+  /// `message` as a spare for the next request, when it is a request that nobody else holds, down
+  /// to its key and principal; else null. It no longer holds its body.
+  static TAV_var<TAVGIOPRequest> recyclable(TAV_var<TAVGIOPMessage> message);
 };
 
 class TAVGIOPReply : public tav::MessageWith<GIOP::ReplyHeader> {

@@ -72,6 +72,12 @@ void MessageReader::reset() {
   _body = nullptr;
 }
 
+void MessageReader::recycle(TAV_var<TAVGIOPMessage> message) {
+  if (TAV_var<TAVGIOPRequest> spare = TAVGIOPRequest::recyclable(std::move(message))) {
+    _spare_request = std::move(spare);
+  }
+}
+
 TAVGIOPMessage* MessageReader::take_staged() {
   if (_to_skip > kLargestBody) raise_too_large();
   skip_staged();
@@ -125,6 +131,9 @@ TAVGIOPMessage* MessageReader::finish_message() {
   const TAV_var<CORBA_MarshalInBuffer> body = std::move(_body);
   keep_heap_for(_header.message_size);
   body->byte_order(_header.byte_order != 0);
+  if (_header.message_type == GIOP::Request && _spare_request) {
+    return TAVGIOPRequest::create(body.get(), _header, std::move(_spare_request));
+  }
   return TAVGIOPMessage::create(body.get(), _header);
 }
 

@@ -36,6 +36,10 @@ class MessageReader {
   /// Forgets everything that has arrived.
   void reset();
 
+  /// Takes back a message that its reader has done with, so that the next request may be read
+  /// into it instead of into a new one. Keeps it only when nobody else holds it.
+  void recycle(TAV_var<TAVGIOPMessage> message);
+
  private:
   TAVGIOPMessage* take_staged();
   void begin_body();
@@ -59,6 +63,9 @@ class MessageReader {
 
   // What is left of the body of a message that is not understood.
   std::size_t _to_skip = 0;
+
+  // A request to read the next one into, with no body of its own.
+  TAV_var<TAVGIOPRequest> _spare_request;
 };
 
 }  // namespace tav
