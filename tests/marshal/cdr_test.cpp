@@ -184,6 +184,20 @@ TEST(Cdr, StringsAreAlwaysTerminated) {
   EXPECT_EQ(in.getString(), in.buffer() + 4);
 }
 
+TEST(Cdr, AStringReadAgainKeepsItsStorageOnlyWhenItIsTheSame) {
+  CORBA_String_var text("ping");
+  const char* const kept = text.in();
+  Input in("00000005 'ping' 00 000000 00000005 'pong' 00 000000 00000003 'pon'");
+  in >> text;
+  EXPECT_EQ(text.in(), kept);
+  in >> text;
+  EXPECT_STREQ(text, "pong");
+  // Without its terminator the last byte belongs to the string, as with any other read.
+  in >> text;
+  EXPECT_STREQ(text, "pon");
+  EXPECT_EQ(in.remaining(), 0U);
+}
+
 TEST(Cdr, NullStringsTravelOnlyUnderTheirSwitch) {
   const char* const null = nullptr;
   CORBA_String_var text("old");

@@ -74,6 +74,8 @@ class CORBA_MarshalInBuffer : public TAVistream {
 
   /// A length of 0 gives null while `cdr::null_strings` is set, else it raises CORBA_MARSHAL.
   TAVistream& operator>>(char*& text) override;
+  /// Keeps the string held when the same comes again, as the operation of a run of requests does.
+  TAVistream& read_string(CORBA_String_var& text) override;
   TAVistream& operator>>(wchar_t*& text) override;
   TAVistream& getCString(char* buffer, unsigned int size) override;
 
