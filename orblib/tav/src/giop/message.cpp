@@ -4,8 +4,16 @@
 
 namespace {
 
-/// The largest request, in bytes, that is kept for reuse.
+/// The largest message, in bytes, that is kept for reuse. A spare keeps the storage of what it
+/// held, so a peer's one large message must not stay for good.
 constexpr CORBA::ULong kLargestSpare = 4096;
+
+/// Whether `message` is of that type, small, and held by nobody else.
+bool is_spare(const TAV_var<TAVGIOPMessage>& message, GIOP::MsgType type) {
+  return message && message->_ref_count() == 1 && message->type() == type &&
+         message->message_header().is_supported() &&
+         message->message_header().message_size <= kLargestSpare;
+}
 
 }  // namespace
 
@@ -48,23 +56,29 @@ TAVGIOPRequest* TAVGIOPRequest::create(CORBA_MarshalInBuffer* in, const GIOP::Me
 }
 
 TAV_var<TAVGIOPRequest> TAVGIOPRequest::recyclable(TAV_var<TAVGIOPMessage> message) {
-  if (!message || message->_ref_count() != 1 || message->type() != GIOP::Request ||
-      !message->message_header().is_supported() ||
-      message->message_header().message_size > kLargestSpare) {
-    return nullptr;
-  }
-  // Read in place, a sequence that someone else holds would change under them. A spare keeps its
-  // storage, so it must be small: a peer's one large request must not stay for good.
+  if (!is_spare(message, GIOP::Request)) return nullptr;
+  // Read in place, a sequence that someone else holds would change under them.
   auto* const request = static_cast<TAVGIOPRequest*>(message.get());
   const GIOP::RequestHeader& header = request->header();
-  if (header.service_context.maximum() * sizeof(IOP::ServiceContext) > kLargestSpare) return nullptr;
   for (const CORBA_OctetSequence* octets :
        {header.object_key.get(), header.requesting_principal.get()}) {
-    if (!octets || octets->_is_shared() || octets->maximum() > kLargestSpare) return nullptr;
+    if (!octets || octets->_is_shared()) return nullptr;
   }
   request->drop_body();
   message.release();
   return request;
+}
+
+TAVGIOPReply* TAVGIOPReply::create(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header,
+                                   TAV_var<TAVGIOPReply> spare) {
+  return decode<TAVGIOPReply>(in, header, std::move(spare));
+}
+
+TAV_var<TAVGIOPReply> TAVGIOPReply::recyclable(TAV_var<TAVGIOPMessage> message) {
+  if (!is_spare(message, GIOP::Reply)) return nullptr;
+  auto* const reply = static_cast<TAVGIOPReply*>(message.release());
+  reply->drop_body();
+  return reply;
 }
 
 TAVGIOPReply* TAVGIOPReply::create(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header) {

@@ -64,8 +64,8 @@ class TAVGIOPRequest : public tav::MessageWith<GIOP::RequestHeader> {
   static TAVGIOPRequest* create(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header,
                                 TAV_var<TAVGIOPRequest> spare);
 
-  /// `message` as a spare for the next request, when it is a request that nobody else holds, down
-  /// to its key and principal; else null. It no longer holds its body.
+  /// `message` as a spare for the next request, when it is a small request that nobody else holds,
+  /// down to its key and principal; else null. It no longer holds its body.
   static TAV_var<TAVGIOPRequest> recyclable(TAV_var<TAVGIOPMessage> message);
 };
 
@@ -73,6 +73,14 @@ class TAVGIOPReply : public tav::MessageWith<GIOP::ReplyHeader> {
  public:
   using MessageWith::MessageWith;
   static TAVGIOPReply* create(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header);
+
+  /// The same, read into `spare`, one that `recyclable` gave.
+  static TAVGIOPReply* create(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header,
+                              TAV_var<TAVGIOPReply> spare);
+
+  /// `message` as a spare for the next reply, when it is a small reply that nobody else holds;
+  /// else null. It no longer holds its body.
+  static TAV_var<TAVGIOPReply> recyclable(TAV_var<TAVGIOPMessage> message);
 };
 
 class TAVGIOPCancelRequest : public tav::MessageWith<CORBA::ULong> {

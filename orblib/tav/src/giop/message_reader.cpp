@@ -73,8 +73,11 @@ void MessageReader::reset() {
 }
 
 void MessageReader::recycle(TAV_var<TAVGIOPMessage> message) {
-  if (TAV_var<TAVGIOPRequest> spare = TAVGIOPRequest::recyclable(std::move(message))) {
-    _spare_request = std::move(spare);
+  if (!message) return;
+  if (message->type() == GIOP::Request) {
+    if (auto spare = TAVGIOPRequest::recyclable(std::move(message))) _spare_request = std::move(spare);
+  } else if (message->type() == GIOP::Reply) {
+    if (auto spare = TAVGIOPReply::recyclable(std::move(message))) _spare_reply = std::move(spare);
   }
 }
 
@@ -133,6 +136,9 @@ TAVGIOPMessage* MessageReader::finish_message() {
   body->byte_order(_header.byte_order != 0);
   if (_header.message_type == GIOP::Request && _spare_request) {
     return TAVGIOPRequest::create(body.get(), _header, std::move(_spare_request));
+  }
+  if (_header.message_type == GIOP::Reply && _spare_reply) {
+    return TAVGIOPReply::create(body.get(), _header, std::move(_spare_reply));
   }
   return TAVGIOPMessage::create(body.get(), _header);
 }

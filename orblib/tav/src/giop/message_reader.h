@@ -64,8 +64,9 @@ class MessageReader {
   // What is left of the body of a message that is not understood.
   std::size_t _to_skip = 0;
 
-  // A request to read the next one into, with no body of its own.
+  // Messages to read the next of their type into, with no body of their own.
   TAV_var<TAVGIOPRequest> _spare_request;
+  TAV_var<TAVGIOPReply> _spare_reply;
 };
 
 }  // namespace tav

@@ -150,7 +150,7 @@ CORBA_MarshalInBuffer* TAVStubInfo::receive_reply(CORBA_MarshalOutBuffer* buffer
     if (_interceptor) _interceptor->receive_reply_failed(id, failure, request.closure());
     raise_connection_failure(failure);
   }
-  return results_of(*reply, exceptions, request.closure());
+  return results_and_recycle(*connection, std::move(reply), exceptions, request.closure());
 }
 
 CORBA_MarshalInBuffer* TAVStubInfo::invoke(CORBA_MarshalOutBuffer* buffer,
@@ -170,7 +170,16 @@ CORBA_MarshalInBuffer* TAVStubInfo::invoke(CORBA_MarshalOutBuffer* buffer,
   } catch (const CORBA_SystemException& failure) {
     raise_connection_failure(failure);
   }
-  return results_of(*reply, exceptions, request.closure());
+  return results_and_recycle(*connection, std::move(reply), exceptions, request.closure());
+}
+
+CORBA_MarshalInBuffer* TAVStubInfo::results_and_recycle(TAVGIOPConn& connection,
+                                                        TAV_var<TAVGIOPMessage> reply,
+                                                        CORBA_ExceptionList* exceptions,
+                                                        TAVClosure& closure) {
+  CORBA_MarshalInBuffer* const results = results_of(*reply, exceptions, closure);
+  connection.recycle(std::move(reply));
+  return results;
 }
 
 CORBA_MarshalInBuffer* TAVStubInfo::send_local(CORBA_MarshalOutBuffer* buffer,
