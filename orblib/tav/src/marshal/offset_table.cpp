@@ -45,13 +45,7 @@ void TAVOffsetTable::cleanup(Cleanup function) const {
   for (const auto& pair : _pairs->offsets) function(pair.value);
 }
 
-void TAVOffsetTable::clear() {
-  // Every buffer is cleared for each message, and few have ever held a table.
-  if (!_pairs) {
-    _next_offset = 0;
-    return;
-  }
+void TAVOffsetTable::forget_pairs() {
   cleanup(_cleanup);
   _pairs.reset();
-  _next_offset = 0;
 }
