@@ -207,6 +207,7 @@ bool dpDispatcher::serve(int fd, DispatcherMask kind, dpFdMask& pending) {
   if (!called) return true;
 
   const int verdict = call(*called, kind, fd);
+  if (verdict == 0) return true;
 
   // The callback may have closed the descriptor, and a newcomer may have got its number.
   const dpIOHandler* const present = handler(fd, kind);
