@@ -50,10 +50,10 @@ Instructions count(const std::string& valgrind, const test::TempDir& folder, int
                                        {test::built("tests/bin/probe_server"), "-ORBagent", "0",
                                         "-OAagent", "0", "-OAipaddr", "127.0.0.1"}));
   const std::string reference = server.read_line();
-  const test::Outcome client = test::run(under_callgrind(
-      valgrind, client_file,
-      {test::built("tests/bin/plain_client"), reference, std::to_string(calls), "stop", "-ORBagent",
-       "0"}));
+  const test::Outcome client =
+      test::run(under_callgrind(valgrind, client_file,
+                                {test::built("tests/bin/plain_client"), reference,
+                                 std::to_string(calls), "stop", "-ORBagent", "0"}));
   if (client.status != 0) throw std::runtime_error("the plain client failed: " + client.err);
   if (server.wait().status != 0) throw std::runtime_error("the probe server failed");
   return {total_in(client_file), total_in(server_file)};
@@ -67,8 +67,7 @@ std::optional<Instructions> count_empty_calls() {
   const test::TempDir folder;
   const Instructions once = count(*valgrind, folder, kCalls);
   const Instructions twice = count(*valgrind, folder, 2 * kCalls);
-  return Instructions{(twice.client - once.client) / kCalls,
-                      (twice.server - once.server) / kCalls};
+  return Instructions{(twice.client - once.client) / kCalls, (twice.server - once.server) / kCalls};
 }
 
 }  // namespace bench

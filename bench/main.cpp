@@ -80,8 +80,9 @@ bool meets_goal(const Benchmark& benchmark) {
   }
   if (const auto most = benchmark.most_instructions) {
     if (instructions) {
-      std::printf("  instructions a call, by callgrind: client %.0f, server %.0f, goal at most %g: ",
-                  instructions->client, instructions->server, *most);
+      std::printf(
+          "  instructions a call, by callgrind: client %.0f, server %.0f, goal at most %g: ",
+          instructions->client, instructions->server, *most);
       met &= print_verdict(std::max(instructions->client, instructions->server) <= *most);
     } else {
       std::puts("  instructions not counted: valgrind is not installed");

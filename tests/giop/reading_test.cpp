@@ -172,10 +172,10 @@ TEST(Reading, ARequestGivenBackIsReadAnewAndWhatOthersHoldIsLeftAlone) {
   std::vector<Bytes> held_bytes;
   for (std::uint32_t id = 0; const auto& sent : requests) {
     const Order order = wire::kBothOrders[id % 2];
-    Received message = feed(link, wire::request(order, id, sent.key, sent.operation, id % 2 == 0,
-                                                sent.principal)
-                                      .u32(id)
-                                      .message());
+    Received message =
+        feed(link, wire::request(order, id, sent.key, sent.operation, id % 2 == 0, sent.principal)
+                       .u32(id)
+                       .message());
     ASSERT_TRUE(message) << id;
     const GIOP::RequestHeader& header = request_of(message);
     EXPECT_EQ(header.request_id, id);

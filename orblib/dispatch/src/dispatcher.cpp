@@ -100,7 +100,8 @@ int dpDispatcher::setReady(int fd, DispatcherMask kind) {
 }
 
 int dpDispatcher::anyReady() const {
-  return _ready[ReadMask].anySetBelow(_marks_limit) || _ready[WriteMask].anySetBelow(_marks_limit) ||
+  return _ready[ReadMask].anySetBelow(_marks_limit) ||
+         _ready[WriteMask].anySetBelow(_marks_limit) ||
          _ready[ExceptMask].anySetBelow(_marks_limit);
 }
 

@@ -115,7 +115,8 @@ CORBA_SkeletonMethod TAVTypeInfo::skeleton(const char* operation, const CORBA_Ty
     _merged = true;
   }
   // A run of requests mostly names one operation, which is then found without hashing its name.
-  const bool again = _last_found && operation && std::strcmp(_last_found->entry->name, operation) == 0;
+  const bool again =
+      _last_found && operation && std::strcmp(_last_found->entry->name, operation) == 0;
   if (const TAVMethodDescription* found = again ? _last_found : _all_methods.find(operation)) {
     _last_found = found;
     owner = found->declared_in->_owner;

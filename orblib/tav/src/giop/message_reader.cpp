@@ -75,7 +75,8 @@ void MessageReader::reset() {
 void MessageReader::recycle(TAV_var<TAVGIOPMessage> message) {
   if (!message) return;
   if (message->type() == GIOP::Request) {
-    if (auto spare = TAVGIOPRequest::recyclable(std::move(message))) _spare_request = std::move(spare);
+    if (auto spare = TAVGIOPRequest::recyclable(std::move(message)))
+      _spare_request = std::move(spare);
   } else if (message->type() == GIOP::Reply) {
     if (auto spare = TAVGIOPReply::recyclable(std::move(message))) _spare_reply = std::move(spare);
   }
@@ -120,7 +121,8 @@ void MessageReader::begin_body() {
   _received = std::min(size, staged());
 
   // The process's cached buffer is not for a stalled message. A reply that its caller keeps holds
-  // it no longer than a request being served does: the next message finds it held, and gets its own.
+  // it no longer than a request being served does: the next message finds it held, and gets its
+  // own.
   if (_received == size) {
     _body = TAVMarshalInBuffer::create(size, GIOP::kHeaderSize, TAVGlobalTable::instance());
   } else {
