@@ -8,13 +8,6 @@ namespace {
 /// held, so a peer's one large message must not stay for good.
 constexpr CORBA::ULong kLargestSpare = 4096;
 
-/// Whether `message` is of that type, small, and held by nobody else.
-bool is_spare(const TAV_var<TAVGIOPMessage>& message, GIOP::MsgType type) {
-  return message && message->_ref_count() == 1 && message->type() == type &&
-         message->message_header().is_supported() &&
-         message->message_header().message_size <= kLargestSpare;
-}
-
 }  // namespace
 
 template <class Message>
@@ -25,6 +18,20 @@ Message* TAVGIOPMessage::decode(CORBA_MarshalInBuffer* in, const GIOP::MessageHe
   *in >> message->header();
   message->_buffer = CORBA_MarshalInBuffer::_duplicate(in);
   return message.release();
+}
+
+bool TAVGIOPMessage::is_recyclable() const {
+  if (_ref_count() != 1 || !_message_header.is_supported() ||
+      _message_header.message_size > kLargestSpare) {
+    return false;
+  }
+  if (type() == GIOP::Reply) return true;
+  if (type() != GIOP::Request) return false;
+  // Read in place, a sequence that someone else holds would change under them.
+  const GIOP::RequestHeader& header = static_cast<const TAVGIOPRequest*>(this)->header();
+  const CORBA_OctetSequence* const key = header.object_key.get();
+  const CORBA_OctetSequence* const principal = header.requesting_principal.get();
+  return key && !key->_is_shared() && principal && !principal->_is_shared();
 }
 
 TAVGIOPMessage* TAVGIOPMessage::create(CORBA_MarshalInBuffer* in,
@@ -55,34 +62,13 @@ TAVGIOPRequest* TAVGIOPRequest::create(CORBA_MarshalInBuffer* in, const GIOP::Me
   return decode<TAVGIOPRequest>(in, header, std::move(spare));
 }
 
-TAV_var<TAVGIOPRequest> TAVGIOPRequest::recyclable(TAV_var<TAVGIOPMessage> message) {
-  if (!is_spare(message, GIOP::Request)) return nullptr;
-  // Read in place, a sequence that someone else holds would change under them.
-  auto* const request = static_cast<TAVGIOPRequest*>(message.get());
-  const GIOP::RequestHeader& header = request->header();
-  for (const CORBA_OctetSequence* octets :
-       {header.object_key.get(), header.requesting_principal.get()}) {
-    if (!octets || octets->_is_shared()) return nullptr;
-  }
-  request->drop_body();
-  message.release();
-  return request;
+TAVGIOPReply* TAVGIOPReply::create(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header) {
+  return decode<TAVGIOPReply>(in, header);
 }
 
 TAVGIOPReply* TAVGIOPReply::create(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header,
                                    TAV_var<TAVGIOPReply> spare) {
   return decode<TAVGIOPReply>(in, header, std::move(spare));
-}
-
-TAV_var<TAVGIOPReply> TAVGIOPReply::recyclable(TAV_var<TAVGIOPMessage> message) {
-  if (!is_spare(message, GIOP::Reply)) return nullptr;
-  auto* const reply = static_cast<TAVGIOPReply*>(message.release());
-  reply->drop_body();
-  return reply;
-}
-
-TAVGIOPReply* TAVGIOPReply::create(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header) {
-  return decode<TAVGIOPReply>(in, header);
 }
 
 TAVGIOPCancelRequest* TAVGIOPCancelRequest::create(CORBA_MarshalInBuffer* in,

@@ -23,14 +23,18 @@ class TAVGIOPMessage : public TAVResource {
   /// The rest of the body: arguments, results, exception or forward reference. Borrowed.
   CORBA_MarshalInBuffer* buffer() const { return _buffer.get(); }
 
+  /// Whether the next message of its type may be read into this one: a small request or reply that
+  /// nobody else holds, down to a request's key and principal.
+  bool is_recyclable() const;
+
+  /// Lets go of the body, which a message kept for reuse must not keep from the next message.
+  void drop_body() { _buffer = nullptr; }
+
  protected:
   /// Makes a `Message` whose `header()` is read from `in`: `spare`, when given, read anew.
   template <class Message>
   static Message* decode(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header,
                          TAV_var<Message> spare = nullptr);
-
-  /// Lets go of the body, which a message kept for reuse must not keep from the next message.
-  void drop_body() { _buffer = nullptr; }
 
  private:
   GIOP::MessageHeader _message_header;
@@ -59,14 +63,10 @@ class TAVGIOPRequest : public tav::MessageWith<GIOP::RequestHeader> {
   using MessageWith::MessageWith;
   static TAVGIOPRequest* create(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header);
 
-  /// The same, read into `spare`, whose key and principal keep their storage. `spare` is one that
-  /// `recyclable` gave.
+  /// The same, read into `spare`, a recyclable request without its body, whose key and principal
+  /// keep their storage.
   static TAVGIOPRequest* create(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header,
                                 TAV_var<TAVGIOPRequest> spare);
-
-  /// `message` as a spare for the next request, when it is a small request that nobody else holds,
-  /// down to its key and principal; else null. It no longer holds its body.
-  static TAV_var<TAVGIOPRequest> recyclable(TAV_var<TAVGIOPMessage> message);
 };
 
 class TAVGIOPReply : public tav::MessageWith<GIOP::ReplyHeader> {
@@ -74,13 +74,9 @@ class TAVGIOPReply : public tav::MessageWith<GIOP::ReplyHeader> {
   using MessageWith::MessageWith;
   static TAVGIOPReply* create(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header);
 
-  /// The same, read into `spare`, one that `recyclable` gave.
+  /// The same, read into `spare`, a recyclable reply without its body.
   static TAVGIOPReply* create(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header,
                               TAV_var<TAVGIOPReply> spare);
-
-  /// `message` as a spare for the next reply, when it is a small reply that nobody else holds;
-  /// else null. It no longer holds its body.
-  static TAV_var<TAVGIOPReply> recyclable(TAV_var<TAVGIOPMessage> message);
 };
 
 class TAVGIOPCancelRequest : public tav::MessageWith<CORBA::ULong> {

@@ -73,12 +73,12 @@ void MessageReader::reset() {
 }
 
 void MessageReader::recycle(TAV_var<TAVGIOPMessage> message) {
-  if (!message) return;
+  if (!message || !message->is_recyclable()) return;
+  message->drop_body();
   if (message->type() == GIOP::Request) {
-    if (auto spare = TAVGIOPRequest::recyclable(std::move(message)))
-      _spare_request = std::move(spare);
-  } else if (message->type() == GIOP::Reply) {
-    if (auto spare = TAVGIOPReply::recyclable(std::move(message))) _spare_reply = std::move(spare);
+    _spare_request = static_cast<TAVGIOPRequest*>(message.release());
+  } else {
+    _spare_reply = static_cast<TAVGIOPReply*>(message.release());
   }
 }
 
