@@ -162,6 +162,11 @@ TEST(Cdr, AFailedReadStaysInPlaceAndClearsItsTarget) {
   EXPECT_THROW(in.get(target, 3), CORBA_MARSHAL);
   EXPECT_EQ(test::bytes_of(target, 3), hex("000000"));
   EXPECT_EQ(in.cur_in_offset(), 1);
+  // Its padding fits, the number does not.
+  CORBA::ULong number = 7;
+  EXPECT_THROW(in >> number, CORBA_MARSHAL);
+  EXPECT_EQ(number, 0U);
+  EXPECT_EQ(in.cur_in_offset(), 1);
   EXPECT_FALSE(in.is_available(ULONG_MAX));
 }
 

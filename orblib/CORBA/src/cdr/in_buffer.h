@@ -129,9 +129,10 @@ class CORBA_MarshalInBuffer : public TAVistream {
 
   template <class T>
   TAVistream& read(T& value) {
-    align(cdr::kAlignment<T>);
     value = T{};  // What a short message leaves.
-    value = decode<T>(take(sizeof(cdr::Wire<T>)));
+    // The padding and the value are taken at once: one check, and a short message reads nothing.
+    const std::size_t padding = cdr::padding(encap_offset(), cdr::kAlignment<T>);
+    value = decode<T>(take(padding + sizeof(cdr::Wire<T>)) + padding);
     return *this;
   }
 
