@@ -23,14 +23,16 @@ class dpFdMask {
     return all != 0;
   }
 
-  /// Whether a descriptor below `end` is in the set; cheaper than `anySet` for a low `end`.
+  /// Whether the set holds a descriptor below `end`, or one in the same word as those: for a set
+  /// with none at `end` or above, the same as `anySet`, and cheaper for a low `end`.
   int anySetBelow(int end) const {
     Word all = 0;
     for (int word = 0; word < wordsBelow(end); ++word) all |= _words[word];
     return all != 0;
   }
 
-  /// Takes over the descriptors below `end` from `other`, and may keep any others.
+  /// Takes over the descriptors below `end` from `other`, by whole words; above those, the set
+  /// keeps what it held.
   void assignBelow(const dpFdMask& other, int end) {
     for (int word = 0; word < wordsBelow(end); ++word) _words[word] = other._words[word];
   }

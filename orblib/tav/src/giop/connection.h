@@ -78,7 +78,7 @@ class TAVGIOPConn : public TAVResource, public dpIOHandler {
   TAVGIOPMessage* try_receive(bool may_wait = false);
 
   /// Gives back a message from `try_receive` that the caller has done with, for reuse.
-  void recycle(TAV_var<TAVGIOPMessage> message) { _reader.recycle(std::move(message)); }
+  void recycle(TAV_var<TAVGIOPMessage>&& message) { _reader.recycle(std::move(message)); }
 
   /// Like `try_receive`, but waits for the message, without running the dispatcher. A time-out
   /// raises CORBA_NO_RESPONSE, and in mid-message closes the connection.

@@ -72,7 +72,7 @@ void MessageReader::reset() {
   _body = nullptr;
 }
 
-void MessageReader::recycle(TAV_var<TAVGIOPMessage> message) {
+void MessageReader::recycle(TAV_var<TAVGIOPMessage>&& message) {
   if (!message || !message->is_recyclable()) return;
   message->drop_body();
   if (message->type() == GIOP::Request) {

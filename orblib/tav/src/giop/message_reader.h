@@ -36,9 +36,9 @@ class MessageReader {
   /// Forgets everything that has arrived.
   void reset();
 
-  /// Takes back a message that its reader has done with, so that the next request may be read
-  /// into it instead of into a new one. Keeps it only when nobody else holds it.
-  void recycle(TAV_var<TAVGIOPMessage> message);
+  /// Takes back a message that its reader has done with, so that the next message of its type may
+  /// be read into it instead of into a new one. Keeps it only when it is recyclable.
+  void recycle(TAV_var<TAVGIOPMessage>&& message);
 
  private:
   TAVGIOPMessage* take_staged();

@@ -174,7 +174,7 @@ CORBA_MarshalInBuffer* TAVStubInfo::invoke(CORBA_MarshalOutBuffer* buffer,
 }
 
 CORBA_MarshalInBuffer* TAVStubInfo::results_and_recycle(TAVGIOPConn& connection,
-                                                        TAV_var<TAVGIOPMessage> reply,
+                                                        TAV_var<TAVGIOPMessage>&& reply,
                                                         CORBA_ExceptionList* exceptions,
                                                         TAVClosure& closure) {
   CORBA_MarshalInBuffer* const results = results_of(*reply, exceptions, closure);
