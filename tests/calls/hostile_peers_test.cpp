@@ -18,6 +18,15 @@ using test::operator+;
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 
+/// The peak of a process's resident memory.
+std::size_t peak_memory(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) return std::stoul(line.substr(sizeof "VmHWM:")) << 10;
+  }
+  throw std::runtime_error("no peak memory for the server");
+}
+
 /// Whether the socket takes more bytes within `limit`.
 bool writable(int fd, test::Duration limit) {
   pollfd watched{fd, POLLOUT, 0};
@@ -83,6 +92,54 @@ TEST_F(HostilePeers, AClientThatNeverReadsHoldsUpOnlyItself) {
     ASSERT_EQ(reply.id, id);
     ASSERT_EQ(reply.body.octets(), payload) << id;
   }
+}
+
+TEST_F(HostilePeers, LargeMessagesThatArriveTogetherShareOneBudget) {
+  constexpr std::size_t kLargestBody = 256 * kMiB;
+  constexpr std::size_t kSent = 250 * kMiB;
+  // What the server may hold beside the budget: its stages, its heap's own records, a sanitizer's
+  // shadow of the bodies.
+  constexpr std::size_t kBeside = 64 * kMiB;
+  const std::size_t at_start = peak_memory(server.process.pid());
+
+  struct Sender {
+    wire::Peer peer;
+    std::size_t done = 0;
+    bool open = true;
+  };
+  std::vector<Sender> senders;
+  for (int i = 0; i < 4; ++i) senders.push_back({wire::Peer(server.where.port)});
+  const Bytes chunk = wire::header(wire::Order::big, wire::kRequest, kLargestBody).bytes() +
+                      Bytes(kMiB - wire::kHeaderSize);
+  wire::Peer other(server.where.port);
+
+  for (std::uint32_t round = 1; round <= 100'000; ++round) {
+    std::vector<pollfd> watched;
+    for (const Sender& each : senders) {
+      if (each.open && each.done < kSent) watched.push_back({each.peer.fd(), POLLOUT, 0});
+    }
+    if (watched.empty()) break;
+    ASSERT_GT(::poll(watched.data(), watched.size(), 10'000), 0) << "the server stopped reading";
+    for (Sender& each : senders) {
+      if (!each.open || each.done >= kSent) continue;
+      // Past the first, the chunk's header is only more of the body.
+      std::size_t at = each.done % kMiB;
+      const std::size_t before = at;
+      each.open =
+          send_some(each.peer.fd(), chunk.data(), std::min(kMiB, at + kSent - each.done), at);
+      each.done += at - before;
+    }
+    if (round % 256 == 0) {
+      ASSERT_EQ(other.call(request(round, "add").u32(1)).status, 0u);
+    }
+  }
+
+  const auto closed = std::count_if(senders.begin(), senders.end(), [](Sender& each) {
+    return !each.open || (test::readable(each.peer.fd(), 0ms) && !each.peer.next());
+  });
+  EXPECT_GE(closed, 3) << "no more than one such message fits the budget";
+  EXPECT_LT(peak_memory(server.process.pid()) - at_start, kLargestBody + kBeside);
+  EXPECT_EQ(other.call(request(1, "_get_total").u32(0)).status, 0u);
 }
 
 }  // namespace
