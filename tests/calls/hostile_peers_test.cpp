@@ -14,7 +14,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::Bytes;
-using test::operator+;
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 
@@ -108,9 +107,10 @@ TEST_F(HostilePeers, LargeMessagesThatArriveTogetherShareOneBudget) {
     bool open = true;
   };
   std::vector<Sender> senders;
+  senders.reserve(4);
   for (int i = 0; i < 4; ++i) senders.push_back({wire::Peer(server.where.port)});
-  const Bytes chunk = wire::header(wire::Order::big, wire::kRequest, kLargestBody).bytes() +
-                      Bytes(kMiB - wire::kHeaderSize);
+  Bytes chunk = wire::header(wire::Order::big, wire::kRequest, kLargestBody).bytes();
+  chunk.resize(kMiB);
   wire::Peer other(server.where.port);
 
   for (std::uint32_t round = 1; round <= 100'000; ++round) {
