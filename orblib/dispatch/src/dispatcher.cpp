@@ -72,6 +72,16 @@ void dpDispatcher::unlink(int fd) {
   detach(fd);
 }
 
+void dpDispatcher::unlink(int fd, DispatcherMask kind) {
+  check_descriptor(fd);
+  check_kind(kind);
+  if (fd >= limit()) return;
+  _interest[kind].clrBit(fd);
+  _results[kind].clrBit(fd);
+  _handlers[fd][kind] = nullptr;
+  if (_handlers[fd] == Handlers{}) detach(fd);
+}
+
 void dpDispatcher::attach(int fd, DispatcherMask kind, dpIOHandler* handler) {
   check_kind(kind);
   if (fd >= limit()) _handlers.resize(fd + 1);

@@ -34,6 +34,9 @@ class dpDispatcher {
   /// Removes the handlers of all three kinds.
   virtual void unlink(int fd);
 
+  /// Removes the handler of that kind alone.
+  virtual void unlink(int fd, DispatcherMask kind);
+
   /// Starts a one-shot timer, due that long from now.
   virtual void startTimer(long sec, long usec, dpIOHandler* handler);
 
