@@ -1,5 +1,7 @@
 // Every kind of object that arms timers on the process dispatcher leaves it when it is destroyed.
 
+#include <arpa/inet.h>
+
 #include <functional>
 #include <memory>
 
@@ -7,7 +9,9 @@
 #include "orblib/base/src/agent/timer.h"
 #include "orblib/base/src/agent/user.h"
 #include "orblib/base/src/agent/verify.h"
+#include "orblib/tav/src/giop/connection.h"
 #include "orblib/tav/src/giop/reply_waiter.h"
+#include "orblib/tav/src/transport/tcp_connection.h"
 #include "tests/locservice/fixture.h"
 #include "tests/support/sockets.h"
 
@@ -38,14 +42,15 @@ struct Forgetful : dpIOHandler {
 
 struct Kind {
   const char* name;
-  /// Has an object of the kind arm its timers, and gives what destroys it.
+  /// Has an object of the kind arm its timers or link its descriptors, and gives what destroys it.
   std::function<std::function<void()>()> arm;
 };
 
-TEST(Handlers, LeaveTheDispatcherWhenTheyAreDestroyedWithATimerArmed) {
+TEST(Handlers, LeaveTheDispatcherWhenTheyAreDestroyedWithATimerArmedOrADescriptorLinked) {
   const test::Agent agent;
   base::set_agent_second(1);
   const test::UdpSocket deaf;
+  const test::TcpListener listener;
   const Kind kinds[] = {
       {"a handler of the application's own",
        [&] {
@@ -73,6 +78,18 @@ TEST(Handlers, LeaveTheDispatcherWhenTheyAreDestroyedWithATimerArmed) {
          EXPECT_EQ(port->verify(DSAddr(deaf.port(), "127.0.0.1")), DSVerify::kDone);
          return [port]() mutable { port.reset(); };
        }},
+      {"a connection, linked to the dispatcher",
+       [&] {
+         const TAV_var<TAVTCPConn> transport(new TAVTCPConn);
+         sockaddr_in peer{};
+         peer.sin_family = AF_INET;
+         peer.sin_port = htons(listener.port());
+         peer.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+         transport->connect(&peer, 0);
+         std::shared_ptr<TAVGIOPConn> connection(new TAVGIOPConn(transport.get()));
+         connection->link(nullptr);
+         return [connection]() mutable { connection.reset(); };
+       }},
       {"the reply timer of a connection",
        [] {
          auto timer = std::make_shared<TAVTimer>(dpDispatcher::instance());
@@ -83,7 +100,7 @@ TEST(Handlers, LeaveTheDispatcherWhenTheyAreDestroyedWithATimerArmed) {
   for (const Kind& kind : kinds) {
     SCOPED_TRACE(kind.name);
     const std::function<void()> destroy = kind.arm();
-    ASSERT_NE(dpDispatcher::instance()->calculateTimeout(nullptr), nullptr) << "no timer armed";
+    ASSERT_FALSE(is_empty(*dpDispatcher::instance())) << "nothing armed or linked";
     destroy();
     EXPECT_TRUE(is_empty(*dpDispatcher::instance()));
     // Longer than any of their timers, with an agent second of a millisecond.
