@@ -54,8 +54,6 @@ dpDispatcher* dpDispatcher::instance() {
 
 void dpDispatcher::instance(dpDispatcher* dispatcher) { _instance = dispatcher; }
 
-dpDispatcher::~dpDispatcher() = default;
-
 void dpDispatcher::link(int fd, DispatcherMask kind, dpIOHandler* handler) {
   check_descriptor(fd);
   attach(fd, kind, handler);
@@ -87,6 +85,7 @@ void dpDispatcher::attach(int fd, DispatcherMask kind, dpIOHandler* handler) {
   if (fd >= limit()) _handlers.resize(fd + 1);
   _handlers[fd][kind] = handler;
   _interest[kind].setBit(fd);
+  if (handler) handler->_on_a_dispatcher = true;
 }
 
 void dpDispatcher::detach(int fd) {
@@ -97,6 +96,7 @@ void dpDispatcher::detach(int fd) {
 }
 
 void dpDispatcher::startTimer(long sec, long usec, dpIOHandler* handler) {
+  handler->_on_a_dispatcher = true;
   _timers.insert(dpTimerQueue::currentTime() + duration(sec, usec), handler);
 }
 
