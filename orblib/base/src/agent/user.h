@@ -5,6 +5,7 @@
 #include "orblib/base/src/agent/login.h"
 #include "orblib/base/src/agent/message.h"
 #include "orblib/base/src/agent/provider.h"
+#include "orblib/base/src/agent/silent_agents.h"
 #include "orblib/base/src/agent/trigger_handler.h"
 #include "orblib/base/src/agent/verify.h"
 #include "orblib/base/src/collections/dictionary.h"
@@ -46,6 +47,8 @@ class DSUser : public dpIOHandler, public DSVerify {
   };
 
   static constexpr int kDefaultPort = 14000;
+  /// For how many seconds listings pass by an agent whose client handler fell silent.
+  static constexpr long kSilencePatience = 60;
 
   static DSUser* _instance;
   /// Set for good by `shutdown`.
@@ -187,6 +190,7 @@ class DSUser : public dpIOHandler, public DSVerify {
 
   DSSet* _requestSets(int& status, const DSRequest& request, int all);
   DSSet* _requestAllSets(int& status, const DSRequest& request);
+  /// Both count an agent as silent when it does not answer.
   DSSet* _requestSetRemote(int& status, const DSAddr& agent, const DSRequest& request);
   DSAddr* _getClientHandlerAddr(int& status, const DSAddr& agent);
 
@@ -219,6 +223,9 @@ class DSUser : public dpIOHandler, public DSVerify {
   std::optional<unsigned int> _last_number;
   base::Ref<DSReply> _last_answer;
   base::Ref<DSReply> _last_notification;
+
+  /// Those that listings pass by, for the whole run of a short-lived process.
+  base::SilentAgents _silent_agents{kSilencePatience};
 
   int _uses = 0;
   bool _closed = false;
