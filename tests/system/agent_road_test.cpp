@@ -141,5 +141,17 @@ TEST(AgentRoad, ThePatternIsABasicExpressionFoundAnywhere) {
   EXPECT_EQ(invalid.status, 1);
 }
 
+TEST(AgentRoad, ListsNothingThatAStrangerForged) {
+  // A stranger on another host, and one on the agent's own host at another port.
+  for (const char* stranger : {"127.0.0.9", "127.0.0.1"}) {
+    Agent agent;
+    agent.add("127.0.0.5_IDL:Nameless:1.0");
+    agent.ask("impostor " + std::string(stranger) + " 127.0.0.9_IDL:Nameless:1.0");
+    EXPECT_EQ(report({"-dbr", "Nameless"}),
+              kNoneActivable + kManual + "\tHOST: 127.0.0.5\n\n\t\tREPOSITORY ID: IDL:Nameless:1.0\n")
+        << stranger;
+  }
+}
+
 }  // namespace
 }  // namespace test
