@@ -81,7 +81,7 @@ TEST(ServiceRoad, BearsBadRegistrationsAndADeadAgent) {
     }
   }
 
-  // Each of some fifteen listings waits three seconds for the dead agent.
+  // Of some fifteen listings, only the first waits three seconds for the dead agent.
   const std::string out = report({"-d"}, hurried(Duration(300)));
   const std::string rest = kOneOad + kImplementations;
   EXPECT_THAT(out, AnyOf(agents(3) + host("127.0.0.2") + host("127.0.0.3") + rest,
