@@ -147,8 +147,9 @@ TEST(AgentRoad, ListsNothingThatAStrangerForged) {
     Agent agent;
     agent.add("127.0.0.5_IDL:Nameless:1.0");
     agent.ask("impostor " + std::string(stranger) + " 127.0.0.9_IDL:Nameless:1.0");
-    EXPECT_EQ(report({"-dbr", "Nameless"}),
-              kNoneActivable + kManual + "\tHOST: 127.0.0.5\n\n\t\tREPOSITORY ID: IDL:Nameless:1.0\n")
+    EXPECT_EQ(
+        report({"-dbr", "Nameless"}),
+        kNoneActivable + kManual + "\tHOST: 127.0.0.5\n\n\t\tREPOSITORY ID: IDL:Nameless:1.0\n")
         << stranger;
   }
 }
@@ -158,12 +159,13 @@ TEST(AgentRoad, BearsResultsOfAnotherVersionAsSilence) {
   agent.add("127.0.0.5_IDL:Nameless:1.0");
   agent.ask("foreign-version 5");
   const Outcome outcome = domscan({"-dbr", "Nameless"}, hurried());
-  EXPECT_EQ(outcome.out,
-            kNoneActivable + kManual + "\tHOST: 127.0.0.5\n\n\t\tREPOSITORY ID: IDL:Nameless:1.0\n");
+  EXPECT_EQ(outcome.out, kNoneActivable + kManual +
+                             "\tHOST: 127.0.0.5\n\n\t\tREPOSITORY ID: IDL:Nameless:1.0\n");
   std::string unreadable;
   for (int i = 0; i < 5; ++i) {
-    unreadable += "KSistream::readObject: Error reading Object from  stream. Make sure your 'write' "
-                  "function and constructor from stream are correct\n";
+    unreadable +=
+        "KSistream::readObject: Error reading Object from  stream. Make sure your 'write' "
+        "function and constructor from stream are correct\n";
   }
   EXPECT_EQ(outcome.err, unreadable);
   EXPECT_EQ(outcome.status, 0);
