@@ -47,7 +47,8 @@ class DSUser : public dpIOHandler, public DSVerify {
   };
 
   static constexpr int kDefaultPort = 14000;
-  /// For how many seconds listings pass by an agent whose client handler fell silent.
+  /// For how many seconds listings pass by an agent whose client handler fell silent, before they
+  /// ask it again.
   static constexpr long kSilencePatience = 60;
 
   static DSUser* _instance;
@@ -224,7 +225,8 @@ class DSUser : public dpIOHandler, public DSVerify {
   base::Ref<DSReply> _last_answer;
   base::Ref<DSReply> _last_notification;
 
-  /// Those that listings pass by, for the whole run of a short-lived process.
+  /// The agents that listings pass by: to its end in a run of the tool, and for a while in a
+  /// process that lives on.
   base::SilentAgents _silent_agents{kSilencePatience};
 
   int _uses = 0;
