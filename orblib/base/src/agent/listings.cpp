@@ -28,7 +28,7 @@ DSSet* keep_only(DSSet* listing) {
 }
 
 /// Reads one frame, however slowly it comes. Null with the status -999 when nothing comes for
-/// `kSilence` seconds.
+/// `kSilence` seconds; the open stream itself never gives that status.
 KSTransObject* receive_unless_silent(KStcpstream& stream, int& status) {
   stream.blocking(false);
   for (;;) {
