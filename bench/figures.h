@@ -19,6 +19,8 @@ Figure empty_call_beside_agent();
 Figure octet_echo();
 Figure array_of_longs();
 Figure growth_of_report();
+/// A whole report on a domain in which one agent that the others name has died.
+Figure listing_beside_dead_agent();
 Figure start_of_tool();
 
 }  // namespace bench

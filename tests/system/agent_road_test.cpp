@@ -141,5 +141,37 @@ TEST(AgentRoad, ThePatternIsABasicExpressionFoundAnywhere) {
   EXPECT_EQ(invalid.status, 1);
 }
 
+TEST(AgentRoad, ListsNothingThatAStrangerForged) {
+  // A stranger on another host, and one on the agent's own host at another port.
+  for (const char* stranger : {"127.0.0.9", "127.0.0.1"}) {
+    Agent agent;
+    agent.add("127.0.0.5_IDL:Nameless:1.0");
+    agent.ask("impostor " + std::string(stranger) + " 127.0.0.9_IDL:Nameless:1.0");
+    EXPECT_EQ(
+        report({"-dbr", "Nameless"}),
+        kNoneActivable + kManual + "\tHOST: 127.0.0.5\n\n\t\tREPOSITORY ID: IDL:Nameless:1.0\n")
+        << stranger;
+  }
+}
+
+TEST(AgentRoad, BearsResultsOfAnotherVersionAsSilence) {
+  Agent agent;
+  agent.add("127.0.0.5_IDL:Nameless:1.0");
+  agent.ask("foreign-version 5");
+  const Outcome outcome = domscan({"-dbr", "Nameless"}, hurried());
+  EXPECT_EQ(outcome.out, kNoneActivable + kManual +
+                             "\tHOST: 127.0.0.5\n\n\t\tREPOSITORY ID: IDL:Nameless:1.0\n");
+  std::string unreadable;
+  for (int i = 0; i < 5; ++i) {
+    unreadable +=
+        "KSistream::readObject: Error reading Object from  stream. Make sure your 'write' "
+        "function and constructor from stream are correct\n";
+  }
+  EXPECT_EQ(outcome.err, unreadable);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(agent.heard("login"), 6);
+  EXPECT_EQ(agent.heard("locate"), 2) << "five tries of the login went unanswered";
+}
+
 }  // namespace
 }  // namespace test

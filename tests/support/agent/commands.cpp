@@ -15,6 +15,12 @@
 //   forget                                   no longer know any client
 //   probe                                    ask every client whether it is alive
 //   dismiss                                  tell every client to close
+//   mute-handler                             no longer say where the client handler is
+//   hold-listings                            take each listing's request, and never answer it
+//   trickle-listings MILLISECONDS            send each listing in pieces, with that pause between
+//   impostor ADDRESS NAME                    have a stranger at ADDRESS say first where the client
+//                                            handler is, naming one of its own that lists NAME
+//   foreign-version N                        give the next N results a foreign version tag
 #include <sstream>
 
 #include "orblib/dispatch/src/dispatcher.h"
@@ -73,6 +79,16 @@ std::string Server::obey(const std::string& line) {
     ask_clients(DSRequest::REQ_ARE_YOU_ALIVE);
   } else if (command == "dismiss") {
     ask_clients(DSRequest::REQ_CLOSE);
+  } else if (command == "mute-handler") {
+    _handler_muted = true;
+  } else if (command == "hold-listings") {
+    _listings_held = true;
+  } else if (command == "trickle-listings") {
+    words >> _trickle_milliseconds;
+  } else if (std::string address, forged; command == "impostor" && words >> address >> forged) {
+    start_impostor(address, forged);
+  } else if (command == "foreign-version") {
+    words >> _to_misversion;
   } else {
     return "?";
   }

@@ -8,8 +8,12 @@
 
 namespace base {
 
+bool is_our_version(const KSString& version) {
+  return std::strcmp(version.c_str(), kAgentProtocolVersion) == 0;
+}
+
 bool accept_version(const KSString& version, KSistream& in) {
-  if (std::strcmp(version.c_str(), kAgentProtocolVersion) == 0) return true;
+  if (is_our_version(version)) return true;
   in.tolerate_rest_of_object();
   return false;
 }

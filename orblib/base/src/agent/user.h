@@ -5,6 +5,7 @@
 #include "orblib/base/src/agent/login.h"
 #include "orblib/base/src/agent/message.h"
 #include "orblib/base/src/agent/provider.h"
+#include "orblib/base/src/agent/silent_agents.h"
 #include "orblib/base/src/agent/trigger_handler.h"
 #include "orblib/base/src/agent/verify.h"
 #include "orblib/base/src/collections/dictionary.h"
@@ -46,6 +47,9 @@ class DSUser : public dpIOHandler, public DSVerify {
   };
 
   static constexpr int kDefaultPort = 14000;
+  /// For how many seconds listings pass by an agent whose client handler fell silent, before they
+  /// ask it again.
+  static constexpr long kSilencePatience = 60;
 
   static DSUser* _instance;
   /// Set for good by `shutdown`.
@@ -187,6 +191,7 @@ class DSUser : public dpIOHandler, public DSVerify {
 
   DSSet* _requestSets(int& status, const DSRequest& request, int all);
   DSSet* _requestAllSets(int& status, const DSRequest& request);
+  /// Both count an agent as silent when it does not answer.
   DSSet* _requestSetRemote(int& status, const DSAddr& agent, const DSRequest& request);
   DSAddr* _getClientHandlerAddr(int& status, const DSAddr& agent);
 
@@ -219,6 +224,10 @@ class DSUser : public dpIOHandler, public DSVerify {
   std::optional<unsigned int> _last_number;
   base::Ref<DSReply> _last_answer;
   base::Ref<DSReply> _last_notification;
+
+  /// The agents that listings pass by: to its end in a run of the tool, and for a while in a
+  /// process that lives on.
+  base::SilentAgents _silent_agents{kSilencePatience};
 
   int _uses = 0;
   bool _closed = false;
