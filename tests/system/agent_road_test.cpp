@@ -123,6 +123,15 @@ TEST(AgentRoad, TheAddressThatHasNoNameStillHeadsItsObjects) {
             kNoneActivable + kManual + "\tHOST: 0.0.0.0\n\n\t\tREPOSITORY ID: IDL:A:1.0\n");
 }
 
+TEST(AgentRoad, AnAgentThatGivesTheAddressThatHasNoNameIsListedByIt) {
+  Agent agent("127.0.0.1", {"0.0.0.0"}, {"--claim", "0.0.0.0"});
+  const std::string agents =
+      "\ndomscan: Found 2 agents at port " + std::to_string(agent_port()) + "\n";
+  for (const char* words : {"-a", "-ad"}) {
+    EXPECT_EQ(report({words}), agents + "\tHOST: 0.0.0.0\n\tHOST: 0.0.0.0\n") << words;
+  }
+}
+
 TEST(AgentRoad, ThePatternIsABasicExpressionFoundAnywhere) {
   Agent agent;
   agent.add("127.0.0.5_IDL:Bank/Account:1.0_Checking");

@@ -122,6 +122,17 @@ TEST(ServiceRoad, ListsTwiceWhatItLearnsTwice) {
                                            "\t\t\tOBJECT NAME: Checking\n");
 }
 
+TEST(ServiceRoad, ADaemonAtTheAddressThatHasNoNameIsListedByIt) {
+  Agent agent;
+  agent.add("Activation::OAD", 4, "127.0.0.9", 1,
+            wire::to_ior_string(
+                {kOadId, "0.0.0.0", 1, wire::persistent_key(wire::Order::big, kOadId, "oad")}));
+  for (const char* words : {"-o", "-od"}) {
+    EXPECT_EQ(report({words}), "\ndomscan: Found 1 OADs in your domain\n" + host("0.0.0.0"))
+        << words;
+  }
+}
+
 TEST(ServiceRoad, GivesWayToTheAgentsWhenThereIsNoService) {
   Agent agent;
   agent.add(kOadId);
