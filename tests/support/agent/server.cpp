@@ -31,8 +31,7 @@ bool port_is_closed(const DSAddr& address) {
 
 Server::Server(const Options& options)
     : _address(options.port, options.host.c_str()),
-      _claimed(options.claimed.empty() ? _address
-                                       : DSAddr(options.port, options.claimed.c_str())) {
+      _claimed(options.claimed.empty() ? _address : DSAddr(options.port, options.claimed.c_str())) {
   for (const std::string& peer : options.peers) {
     _peers.emplace(DSAddr(0, peer.c_str()).address(), options.port);
   }
