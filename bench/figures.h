@@ -20,5 +20,7 @@ Figure octet_echo();
 Figure array_of_longs();
 Figure growth_of_report();
 Figure start_of_tool();
+/// Reading a set of names that share one hash, beside names that do not.
+Figure reading_colliding_names();
 
 }  // namespace bench

@@ -25,6 +25,10 @@ void DSName::prettyPrint(KSostream& out) const {
 
 unsigned int DSName::hash() const { return name.hash() ^ arg_type ^ service_type; }
 
+std::size_t DSName::fingerprint() const {
+  return base::fold(base::fold(name.fingerprint(), arg_type), service_type);
+}
+
 int DSName::compare(const KSObject& other) const {
   const auto* that = base::object_cast<DSName>(&other);
   if (!that) return base::kOtherClass;
