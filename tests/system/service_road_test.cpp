@@ -133,6 +133,15 @@ TEST(ServiceRoad, ADaemonAtTheAddressThatHasNoNameIsListedByIt) {
   }
 }
 
+TEST(ServiceRoad, ItsTraceShowsTheControlBytesOfANameAsCodes) {
+  Agent agent;
+  agent.add("127.0.0.5_IDL:A:1.0_\x1b]0;owned\x07");
+  EXPECT_EQ(report({"-dr", "A", "-LOCdebug", "1"}),
+            "UserObject for [127.0.0.5_IDL:A:1.0_\\x1b]0;owned\\x07] is null\n"
+            "all_repository_ids returning 0 names:\n" +
+                kNoneActivable + kNoneManual);
+}
+
 TEST(ServiceRoad, GivesWayToTheAgentsWhenThereIsNoService) {
   Agent agent;
   agent.add(kOadId);
