@@ -70,6 +70,14 @@ const DSSet::Fingerprints& DSSet::fingerprints() const {
   return *_fingerprints;
 }
 
+void DSSet::forget_fingerprint(const DSResource& element) {
+  const auto [first, last] = _fingerprints->equal_range(element.fingerprint());
+  const auto entry =
+      std::find_if(first, last, [&element](const auto& entry) { return entry.second == &element; });
+  // An element whose text was changed in the set is found nowhere, and forgotten at the next clear.
+  if (entry != last) _fingerprints->erase(entry);
+}
+
 int DSSet::slot_of(const DSResource& object) const {
   const Found found = search(object);
   if (found.slot) return static_cast<int>(*found.slot);
@@ -97,12 +105,7 @@ void DSSet::merge(const DSSet& other) {
 int DSSet::remove(const DSResource& object) {
   const int slot = slot_of(object);
   if (!_table[slot]) return 0;
-  if (_fingerprints) {
-    DSResource* const element = _table[slot].get();
-    const auto [first, last] = _fingerprints->equal_range(element->fingerprint());
-    _fingerprints->erase(std::find_if(
-        first, last, [element](const auto& entry) { return entry.second == element; }));
-  }
+  if (_fingerprints) forget_fingerprint(*_table[slot]);
   _table.take(slot);
   return 1;
 }

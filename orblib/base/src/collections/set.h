@@ -89,6 +89,7 @@ class DSSet : public DSCollection {
   Found search(const DSResource& object) const;
   Found search_long_run(const DSResource& object, unsigned int hash) const;
   const Fingerprints& fingerprints() const;
+  void forget_fingerprint(const DSResource& element);
   int slot_of(const DSResource& object) const;
   DSResource* insert(DSResource& object);
   void place(Table::Index slot, DSResource& object);
