@@ -163,6 +163,9 @@ TEST(AgentRoad, ListsNamesThatShareOneHashInTheOrderOfTheirSlots) {
   const std::string listed = report({"-dbr", "Crowd"});
   EXPECT_EQ(listed.size(), expected.size());
   EXPECT_TRUE(listed == expected);
+
+  // The location service reads them too, and finds no reference among them.
+  EXPECT_EQ(report({"-d"}), one_agent("127.0.0.1") + kNoOads + kNoneActivable + kNoneManual);
 }
 
 TEST(AgentRoad, ThePatternIsABasicExpressionFoundAnywhere) {
