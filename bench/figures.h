@@ -22,5 +22,7 @@ Figure growth_of_report();
 /// A whole report on a domain in which one agent that the others name has died.
 Figure listing_beside_dead_agent();
 Figure start_of_tool();
+/// Reading a set of names that share one hash, beside names that do not.
+Figure reading_colliding_names();
 
 }  // namespace bench

@@ -40,6 +40,8 @@ constexpr Benchmark kBenchmarks[] = {
      "the three live agents alone",
      {},
      listing_beside_dead_agent},
+    {"collide", "reading 20,000 names of one hash", "20,000 names of distinct hashes", 3,
+     reading_colliding_names},
 };
 
 constexpr double kMostMiB = 100;
@@ -92,7 +94,8 @@ std::vector<Benchmark> chosen(const std::vector<std::string_view>& names) {
     const auto* found = std::find_if(std::begin(kBenchmarks), std::end(kBenchmarks),
                                      [name](const Benchmark& known) { return known.name == name; });
     if (found == std::end(kBenchmarks)) {
-      throw std::invalid_argument("usage: bench [call|session|octets|longs|growth|start|dead]...");
+      throw std::invalid_argument(
+          "usage: bench [call|session|octets|longs|growth|start|dead|collide]...");
     }
     benchmarks.push_back(*found);
   }

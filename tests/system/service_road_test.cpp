@@ -138,6 +138,26 @@ TEST(ServiceRoad, ListsTwiceWhatItLearnsTwice) {
                                            "\t\t\tOBJECT NAME: Checking\n");
 }
 
+TEST(ServiceRoad, ADaemonAtTheAddressThatHasNoNameIsListedByIt) {
+  Agent agent;
+  agent.add("Activation::OAD", 4, "127.0.0.9", 1,
+            wire::to_ior_string(
+                {kOadId, "0.0.0.0", 1, wire::persistent_key(wire::Order::big, kOadId, "oad")}));
+  for (const char* words : {"-o", "-od"}) {
+    EXPECT_EQ(report({words}), "\ndomscan: Found 1 OADs in your domain\n" + host("0.0.0.0"))
+        << words;
+  }
+}
+
+TEST(ServiceRoad, ItsTraceShowsTheControlBytesOfANameAsCodes) {
+  Agent agent;
+  agent.add("127.0.0.5_IDL:A:1.0_\x1b]0;owned\x07");
+  EXPECT_EQ(report({"-dr", "A", "-LOCdebug", "1"}),
+            "UserObject for [127.0.0.5_IDL:A:1.0_\\x1b]0;owned\\x07] is null\n"
+            "all_repository_ids returning 0 names:\n" +
+                kNoneActivable + kNoneManual);
+}
+
 TEST(ServiceRoad, GivesWayToTheAgentsWhenThereIsNoService) {
   Agent agent;
   agent.add(kOadId);

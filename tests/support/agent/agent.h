@@ -28,6 +28,11 @@ class Agent {
   void add(const std::string& name, int service_type = 4, const std::string& host = "127.0.0.1",
            int port = 1, const std::string& reference = "");
 
+  /// Holds `count` providers like `add`, each named `name` and a text of 30 letters, whose names
+  /// all have one hash.
+  void add_colliding(int count, const std::string& name, int service_type = 4,
+                     const std::string& host = "127.0.0.1", int port = 1);
+
   /// The text of each provider's name, sorted.
   std::vector<std::string> providers();
 

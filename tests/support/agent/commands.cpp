@@ -3,6 +3,8 @@
 //
 //   add NAME TYPE HOST PORT [REFERENCE]      hold a provider of that service type
 //   remove NAME TYPE HOST PORT [REFERENCE]   let it go
+//   add-colliding N NAME TYPE HOST PORT      hold N providers, each named NAME and a text of 30
+//                                            letters, whose names all share one hash
 //   providers                                the name of each provider held
 //   heard EVENT                              how often that was heard (see agent.h)
 //   history EVENT                            the names heard with it, each once, oldest first
@@ -25,6 +27,7 @@
 
 #include "orblib/dispatch/src/dispatcher.h"
 #include "tests/support/agent/server.h"
+#include "tests/support/collisions.h"
 
 namespace test_agent {
 namespace {
@@ -58,6 +61,13 @@ std::string Server::obey(const std::string& line) {
   if (std::string event; command == "history" && words >> event) return _history[event];
   if (command == "add") {
     if (const Provider provider = read_provider(words); words) add(provider, Registry::kNoOwner);
+  } else if (std::size_t count = 0; command == "add-colliding" && words >> count) {
+    const Provider model = read_provider(words);
+    for (std::size_t n = 0; words && n < count; ++n) {
+      const std::string text = model->name.text() + test::colliding_text(n);
+      const DSName name(text.c_str(), model->name.arg_type, model->name.service_type);
+      add(base::make_ref<DSProvider>(name, model->address), Registry::kNoOwner);
+    }
   } else if (command == "remove") {
     announce_gone(_registry.remove(*read_provider(words)));
   } else if (command == "drop") {

@@ -29,7 +29,9 @@ bool port_is_closed(const DSAddr& address) {
 
 }  // namespace
 
-Server::Server(const Options& options) : _address(options.port, options.host.c_str()) {
+Server::Server(const Options& options)
+    : _address(options.port, options.host.c_str()),
+      _claimed(options.claimed.empty() ? _address : DSAddr(options.port, options.claimed.c_str())) {
   for (const std::string& peer : options.peers) {
     _peers.emplace(DSAddr(0, peer.c_str()).address(), options.port);
   }
@@ -98,7 +100,7 @@ void Server::on_agent_message(const Endpoint& from, const DSAMessage& message) {
 
   if (message.type == DSAMessage::AMSG_LOCATE_AGENT) {
     note("locate");
-    answer(new DSAddr(_address));
+    answer(new DSAddr(_claimed));
   } else if (message.type == DSAMessage::AMSG_CLIENT_HANDLER) {
     note("handler");
     if (_impostor) {

@@ -22,6 +22,8 @@ struct Options {
   std::vector<std::string> peers;
   /// A further address to listen at, such as a broadcast address; empty for none.
   std::string also_at;
+  /// The address that it gives those who seek an agent; empty for its own.
+  std::string claimed;
 };
 
 /// A location agent, served by the process dispatcher. Look-ups and triggers reach across its
@@ -95,6 +97,7 @@ class Server : public dpIOHandler {
   void drop_client(Endpoint client);
 
   DSAddr _address;
+  DSAddr _claimed;
   std::set<Endpoint> _peers;
   KSudpstream _datagrams;
   KSudpstream _broadcasts;

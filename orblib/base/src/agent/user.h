@@ -108,7 +108,9 @@ class DSUser : public dpIOHandler, public DSVerify {
   /// The handler must last until it is removed, and is called at once if a provider is up already.
   /// Without an agent, the trigger is kept and registered when one is found.
   int trigger(DSName* name, DSTriggerHandler& handler);
-  /// A known handler is forgotten, and never called again, even when the agent cannot be told.
+  /// A known handler is forgotten, and never called again, even when the agent cannot be told. The
+  /// agent is told when the name's last handler goes; while another request is in flight, that
+  /// handler is kept and -997 returned, so the caller may ask again.
   int removeTrigger(DSName* name, const DSTriggerHandler& handler);
 
   // Listings. Each gives null on failure, and also with status 0 when no set came back.
