@@ -155,6 +155,17 @@ TEST_F(Binding, GivesUpOnEndlessMishapsWithoutMultiplyingItsAttempts) {
   }
 }
 
+TEST_F(Binding, SharesOneBudgetOfAttemptsWithAChainThatAlwaysAsksAgain) {
+  Guide guide;
+  guide.insists = true;
+  ScriptedServer server(hang_up);
+  const Book_var book = book_on(server, foreign_key());
+
+  EXPECT_THROW(book->add(1), CORBA_TRANSIENT);
+  EXPECT_THAT(operations(server), Each("?"));
+  EXPECT_EQ(server.connections(), idl::kMaxAttempts);
+}
+
 TEST_F(Binding, EndsAWaitOnTimeAndThenWorksAgain) {
   const ScriptedServer::Script keep_silent = [](Peer&, Message&) {};
   const ScriptedServer::Script half_a_reply = [](Peer& peer, Message&) {

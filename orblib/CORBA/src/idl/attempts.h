@@ -6,18 +6,32 @@ namespace idl {
 /// the caller.
 inline constexpr int kMaxAttempts = 8;
 
-/// Counts the attempts of one loop, or of nested loops that share it. A failure that has used up
-/// the attempts of an inner loop is final: outer loops pass it on.
+/// Counts the attempts of one call. The first `Attempts` to be made opens the budget, and every one
+/// made while it lives joins it, so that loops nested inside a call, however deep, share its
+/// attempts instead of multiplying them. A failure that has used up the budget is final: every
+/// loop passes it on. Only ever a local variable.
 class Attempts {
  public:
-  /// Books a failed attempt, and tells whether another may follow.
-  bool may_retry() { return _left > 0 && --_left > 0; }
+  Attempts() : _budget(_open ? *_open : _own) {
+    if (!_open) _open = &_own;
+  }
+  ~Attempts() {
+    if (_open == &_own) _open = nullptr;
+  }
+  Attempts(const Attempts&) = delete;
+  Attempts& operator=(const Attempts&) = delete;
 
-  /// Allows no further attempt.
-  void give_up() { _left = 0; }
+  /// Books a failed attempt, and tells whether another may follow.
+  bool may_retry() { return _budget > 0 && --_budget > 0; }
+
+  /// Allows no further attempt in this call.
+  void give_up() { _budget = 0; }
 
  private:
-  int _left = kMaxAttempts;
+  int _own = kMaxAttempts;
+  int& _budget;
+  /// The budget of the call under way. Calls that a wait serves meanwhile count with it.
+  static inline int* _open = nullptr;
 };
 
 }  // namespace idl

@@ -70,11 +70,8 @@ void TAVStubInfo::rebind(idl::Attempts& attempts) {
   _state = first ? _BOUND : _REBOUND;
   adopt_key_of_current_profile();
 
-  if (announce && _sends_notices) {
-    // The notice has attempts of its own.
-    attempts.give_up();
-    sendBind();
-  }
+  // The notice spends what is left of the call's attempts.
+  if (announce && _sends_notices) sendBind();
 }
 
 void TAVStubInfo::find_connection(IOP::IOR& target, TAVClosure& closure, idl::Attempts& attempts) {
