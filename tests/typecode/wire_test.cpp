@@ -138,6 +138,25 @@ TEST_F(Wire, ATypeThatDoublesAtEveryLevelStaysSmall) {
   EXPECT_TRUE(decoded<Type>(bytes)->equal(doubling()));
 }
 
+TEST_F(Wire, ATwinBeyondManyLookAlikesIsStillReferredBackTo) {
+  // Each member is a chain of structures that differ only in the name of the innermost member.
+  const auto look_alike = [](int number) {
+    Part type = nameless(tk_struct, [=](Writer& out) {
+      out.u32(1).string(std::to_string(number)).u32(tk_long);
+    });
+    for (int level = 1; level < 5; ++level) type = record_of({type});
+    return type;
+  };
+  constexpr int kLookAlikes = 2000;
+  std::vector<Part> members;
+  for (int number = 0; number < kLookAlikes; ++number) members.push_back(look_alike(number));
+  members.push_back(look_alike(0));
+
+  const Type read = decoded<Type>(encoded(decoded<Type>(written(record_of(members)))));
+  EXPECT_TRUE(Type(read->member_type(kLookAlikes)).get() == Type(read->member_type(0)).get());
+  EXPECT_FALSE(Type(read->member_type(1)).get() == Type(read->member_type(0)).get());
+}
+
 TEST_F(Wire, TheFlatFormRefersBackToTheSameObjectOnly) {
   start_orb({"-ORBbackdii", "1"});
   const auto flat_tree = [](Long offset) -> Part {
