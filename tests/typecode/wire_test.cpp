@@ -157,6 +157,23 @@ TEST_F(Wire, ATwinBeyondManyLookAlikesIsStillReferredBackTo) {
   EXPECT_FALSE(Type(read->member_type(1)).get() == Type(read->member_type(0)).get());
 }
 
+TEST_F(Wire, BasicTypesAreSharedAndATypeThatWouldTakeFarMoreMemoryIsRefused) {
+  constexpr ULong kMembers = 200000;
+  const Part longs = nameless(tk_struct, [](Writer& out) {
+    out.u32(kMembers);
+    for (ULong i = 0; i < kMembers; ++i) out.string("m").u32(tk_long);
+  });
+  const Type read = decoded<Type>(written(longs));
+  EXPECT_TRUE(Type(read->member_type(kMembers - 1)).get() == _tc_long);
+
+  // Each member takes 16 bytes, and a label, a name and a type to hold.
+  const Part choices = nameless(tk_union, [](Writer& out) {
+    out.u32(tk_long).u32(-1).u32(kMembers);
+    for (ULong i = 0; i < kMembers; ++i) out.u32(i).string("m").u32(tk_long);
+  });
+  EXPECT_THROW(decoded<Type>(written(choices)), MARSHAL);
+}
+
 TEST_F(Wire, TheFlatFormRefersBackToTheSameObjectOnly) {
   start_orb({"-ORBbackdii", "1"});
   const auto flat_tree = [](Long offset) -> Part {
