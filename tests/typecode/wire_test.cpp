@@ -141,9 +141,8 @@ TEST_F(Wire, ATypeThatDoublesAtEveryLevelStaysSmall) {
 TEST_F(Wire, ATwinBeyondManyLookAlikesIsStillReferredBackTo) {
   // Each member is a chain of structures that differ only in the name of the innermost member.
   const auto look_alike = [](int number) {
-    Part type = nameless(tk_struct, [=](Writer& out) {
-      out.u32(1).string(std::to_string(number)).u32(tk_long);
-    });
+    Part type = nameless(
+        tk_struct, [=](Writer& out) { out.u32(1).string(std::to_string(number)).u32(tk_long); });
     for (int level = 1; level < 5; ++level) type = record_of({type});
     return type;
   };

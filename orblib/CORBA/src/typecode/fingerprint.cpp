@@ -66,7 +66,8 @@ idl::Fingerprints::Entry& idl::Fingerprints::enter(Type& type) {
 
   std::uint64_t own = mixed(type.kind(), type.param_count());
   if (type.param_count() > 0) {
-    if (type.kind() == CORBA::tk_union) own = mixed(own, static_cast<CORBA::ULong>(type.default_index()));
+    if (type.kind() == CORBA::tk_union)
+      own = mixed(own, static_cast<CORBA::ULong>(type.default_index()));
     if (is_named(type.kind())) own = mixed(own, of_text(type.id()));
   }
   for (CORBA::ULong i = 0; i < type.param_count(); ++i) {

@@ -260,7 +260,8 @@ class TypeCodeReader {
     if (!shared) {
       charge(kPerType + kPerParameter + kPerCell);
       if (bound == 0) {
-        shared = CORBA_TypeCode::_duplicate(wide ? CORBA::_tc_wstring_get() : CORBA::_tc_string_get());
+        shared =
+            CORBA_TypeCode::_duplicate(wide ? CORBA::_tc_wstring_get() : CORBA::_tc_string_get());
       } else {
         shared = new CORBA_TypeCode(bound, CORBA::Boolean{false}, CORBA::Boolean{wide});
       }

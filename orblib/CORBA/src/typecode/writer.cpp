@@ -167,9 +167,7 @@ class StandardWriter {
 
   /// Types of the same structure but different hashes are not taken for twins: the hash leaves
   /// out some names, and where it differs, the twin was never sought.
-  std::uint64_t look_alike_key(Type& type) {
-    return _fingerprints.of(type) ^ idl::hash_of(type);
-  }
+  std::uint64_t look_alike_key(Type& type) { return _fingerprints.of(type) ^ idl::hash_of(type); }
 
   std::optional<long> position_of_twin(Type& type) {
     const auto look_alikes = _look_alikes.find(look_alike_key(type));
