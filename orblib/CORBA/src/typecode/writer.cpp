@@ -91,11 +91,14 @@ class StandardWriter {
   void write(TAVostream& out, Type& type) { write_whole(out, type, 0); }
 
  private:
-  // A peer's type may name a few parts very many times, or have many that look alike. Each
-  // comparison and each look-alike passed over is paid from this allowance; beyond it a repeated
-  // part is always referred back to, and look-alikes are not compared.
+  // A peer's type may name a few parts very many times, or have many that look alike. Beyond this
+  // allowance a repeated part is always referred back to, and look-alikes are not compared.
   static constexpr std::size_t kFreeAllowance = std::size_t{64} << 10;
-  static constexpr std::size_t kAllowancePerByte = 1;
+  static constexpr std::size_t kAllowancePerByte = 64;
+  // Look-alikes that turn out to differ are paid from a smaller allowance of their own, which the
+  // types written and the twins found replenish.
+  static constexpr std::size_t kFreeMisses = std::size_t{64} << 10;
+  static constexpr std::size_t kMissesPerByte = 1;
 
   struct Written {
     long position;
@@ -148,7 +151,9 @@ class StandardWriter {
     if (!is_new) {
       _spent += own_size(type);
     } else {
-      _allowance += kAllowancePerByte * own_size(type);
+      const std::size_t size = own_size(type);
+      _allowance += kAllowancePerByte * size;
+      _misses_allowed += kMissesPerByte * size;
       if (shares(type)) _look_alikes[look_alike_key(type)].push_back(&type);
     }
     return entry->second;
@@ -173,11 +178,17 @@ class StandardWriter {
     const auto look_alikes = _look_alikes.find(look_alike_key(type));
     if (look_alikes == _look_alikes.end()) return std::nullopt;
     for (Type* const candidate : look_alikes->second) {
-      if (++_spent > _allowance) break;
-      if (!idl::identical(type, *candidate, _spent)) continue;
+      if (_spent > _allowance || _missed > _misses_allowed) break;
+      std::size_t steps = 0;
+      const bool found = idl::identical(type, *candidate, steps);
+      _spent += steps;
+      if (!found) {
+        _missed += steps;
+        continue;
+      }
       const Written twin = _written.at(candidate);
       _written.emplace(&type, twin);
-      _allowance += kAllowancePerByte * own_size(type);
+      _misses_allowed += kMissesPerByte * own_size(type);
       return twin.position;
     }
     return std::nullopt;
@@ -189,6 +200,8 @@ class StandardWriter {
   std::unordered_map<std::uint64_t, std::vector<Type*>> _look_alikes;
   std::size_t _allowance = kFreeAllowance;
   std::size_t _spent = 0;
+  std::size_t _misses_allowed = kFreeMisses;
+  std::size_t _missed = 0;
   int _depth = 0;
 };
 
