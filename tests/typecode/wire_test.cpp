@@ -157,13 +157,20 @@ TEST_F(Wire, ATwinBeyondManyLookAlikesIsStillReferredBackTo) {
 }
 
 TEST_F(Wire, BasicTypesAreSharedAndATypeThatWouldTakeFarMoreMemoryIsRefused) {
-  constexpr ULong kMembers = 200000;
-  const Part longs = nameless(tk_struct, [](Writer& out) {
-    out.u32(kMembers);
-    for (ULong i = 0; i < kMembers; ++i) out.string("m").u32(tk_long);
+  constexpr ULong kMembers = 100000;
+  const Part kinds = nameless(tk_struct, [](Writer& out) {
+    out.u32(3 * kMembers);
+    for (ULong i = 0; i < kMembers; ++i) {
+      out.string("n").u32(tk_long);
+      out.string("s").u32(tk_string).u32(8);
+      list_of(kind(tk_long))(out.string("l"));
+    }
   });
-  const Type read = decoded<Type>(written(longs));
-  EXPECT_TRUE(Type(read->member_type(kMembers - 1)).get() == _tc_long);
+  const Type read = decoded<Type>(written(kinds));
+  const auto member = [&](ULong index) { return Type(read->member_type(index)); };
+  EXPECT_TRUE(member(3 * kMembers - 3).get() == _tc_long);
+  EXPECT_TRUE(member(3 * kMembers - 2).get() == member(1).get());
+  EXPECT_TRUE(member(3 * kMembers - 1).get() == member(2).get());
 
   // Each member takes 16 bytes, and a label, a name and a type to hold.
   const Part choices = nameless(tk_union, [](Writer& out) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -242,11 +243,34 @@ class TypeCodeReader {
     if (kind == CORBA::tk_string || kind == CORBA::tk_wstring) {
       return read_string_type(source, kind == CORBA::tk_wstring, position);
     }
+    const std::size_t charged_before = _charged;
     charge(kPerType);
     CORBA_TypeCode_var type = new CORBA_TypeCode;
     type->_kind = static_cast<CORBA::TCKind>(kind);
     _read(source.in, *type, position);
+    if (kind == CORBA::tk_sequence || kind == CORBA::tk_array) {
+      return shared_list(std::move(type), position, charged_before);
+    }
     return type;
+  }
+
+  /// One sequence or array for each kind, element and bound, shared like the strings. Nothing but
+  /// its own element can refer to the one just read yet, and then it is the first of its key.
+  CORBA_TypeCode_var shared_list(CORBA_TypeCode_var type, long position,
+                                 std::size_t charged_before) {
+    CORBA::ULong bound = 0;
+    type->_parameter(1) >>= bound;
+    CORBA_TypeCode_var& shared = _lists[{type->kind(), bound, type->_type_at(0)}];
+    if (!shared) {
+      shared = CORBA_TypeCode::_duplicate(type.get());
+      return type;
+    }
+    _charged = charged_before + sizeof(Recorded);
+    const auto recorded = std::lower_bound(_types.begin(), _types.end(), position, before);
+    if (recorded != _types.end() && recorded->second.get() == type.get()) {
+      recorded->second = CORBA_TypeCode::_duplicate(shared.get());
+    }
+    return CORBA_TypeCode::_duplicate(shared.get());
   }
 
   /// One type for each bound, shared by all the strings of the type read.
@@ -320,6 +344,8 @@ class TypeCodeReader {
   /// Every type so far, in the order of their positions, which is nearly always the order read.
   std::vector<Recorded> _types;
   std::map<std::pair<bool, CORBA::ULong>, CORBA_TypeCode_var> _strings;
+  std::map<std::tuple<CORBA::TCKind, CORBA::ULong, const CORBA_TypeCode*>, CORBA_TypeCode_var>
+      _lists;
   int _depth = 0;
 };
 
