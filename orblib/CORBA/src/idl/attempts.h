@@ -12,7 +12,9 @@ inline constexpr int kMaxAttempts = 8;
 /// loop passes it on. Only ever a local variable.
 class Attempts {
  public:
-  Attempts() : _budget(_open ? *_open : _own) {
+  /// Joins the budget of the call under way, or opens one. A loop that joins may leave the call's
+  /// last `kept` attempts to the loops around it, so that they can still try something else.
+  explicit Attempts(int kept = 0) : _budget(_open ? *_open : _own), _kept(_open ? kept : 0) {
     if (!_open) _open = &_own;
   }
   ~Attempts() {
@@ -22,7 +24,10 @@ class Attempts {
   Attempts& operator=(const Attempts&) = delete;
 
   /// Books a failed attempt, and tells whether another may follow.
-  bool may_retry() { return _budget > 0 && --_budget > 0; }
+  bool may_retry() { return _budget > 0 && --_budget > _kept; }
+
+  /// Whether the call has an attempt left, without booking one.
+  bool any_left() const { return _budget > 0; }
 
   /// Allows no further attempt in this call.
   void give_up() { _budget = 0; }
@@ -30,6 +35,7 @@ class Attempts {
  private:
   int _own = kMaxAttempts;
   int& _budget;
+  int _kept;
   /// The budget of the call under way. Calls that a wait serves meanwhile count with it.
   static inline int* _open = nullptr;
 };
