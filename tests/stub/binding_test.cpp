@@ -170,6 +170,22 @@ TEST_F(Binding, SharesOneBudgetOfAttemptsWithAChainThatAlwaysAsksAgain) {
   EXPECT_EQ(server.connections(), idl::kMaxAttempts);
 }
 
+TEST_F(Binding, ACallMadeApartFromOneUnderWaySpendsNothingOfItsBudget) {
+  // As when the wait of a call that has failed seven times serves a request whose servant calls.
+  idl::Attempts waiting;
+  for (int failed = 1; failed < idl::kMaxAttempts; ++failed) ASSERT_TRUE(waiting.may_retry());
+  {
+    const idl::Attempts::Apart served;
+    ScriptedServer server(at_first(1, hang_up));
+    EXPECT_EQ(book_on(server)->add(1), 2);
+  }
+  EXPECT_TRUE(waiting.any_left());
+
+  ScriptedServer server(at_first(1, hang_up));
+  EXPECT_THROW(book_on(server)->add(1), CORBA_TRANSIENT) << "a call that joins has one attempt";
+  EXPECT_FALSE(waiting.any_left());
+}
+
 TEST_F(Binding, AServerThatHangsUpOnEveryLocateLeavesAnAttemptForTheChainsAlternative) {
   ScriptedServer broken(hang_up);
   ScriptedServer healthy([](Peer& peer, Message& message) {

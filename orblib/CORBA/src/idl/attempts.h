@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 namespace idl {
 
 /// How often a call, a bind or a walk along forwards is tried before its CORBA_TRANSIENT reaches
@@ -32,11 +34,24 @@ class Attempts {
   /// Allows no further attempt in this call.
   void give_up() { _budget = 0; }
 
+  /// While it lives, calls open budgets of their own: a request that a wait serves meanwhile is
+  /// another caller's call, and spends nothing of the one that waits. Only ever a local variable.
+  class Apart {
+   public:
+    Apart() : _waiting(std::exchange(_open, nullptr)) {}
+    ~Apart() { _open = _waiting; }
+    Apart(const Apart&) = delete;
+    Apart& operator=(const Apart&) = delete;
+
+   private:
+    int* _waiting;
+  };
+
  private:
   int _own = kMaxAttempts;
   int& _budget;
   int _kept;
-  /// The budget of the call under way. Calls that a wait serves meanwhile count with it.
+  /// The budget of the call under way.
   static inline int* _open = nullptr;
 };
 
