@@ -23,6 +23,10 @@ Figure empty_call_beside_agent();
 Figure octet_echo();
 Figure array_of_longs();
 Figure growth_of_report();
+/// A whole report on a domain in which one agent that the others name has died.
+Figure listing_beside_dead_agent();
 Figure start_of_tool();
+/// Reading a set of names that share one hash, beside names that do not.
+Figure reading_colliding_names();
 
 }  // namespace bench

@@ -37,6 +37,13 @@ constexpr Benchmark kBenchmarks[] = {
     {"longs", "1 MiB of longs written and read", "memcpy there and back", 1.5, array_of_longs},
     {"growth", "domscan's CPU for 10,000 objects", "for 1,000 objects", 12, growth_of_report},
     {"start", "domscan -a -d", "a program that prints a line", 3, start_of_tool},
+    {"dead",
+     "domscan -d, one of four agents dead",
+     "the three live agents alone",
+     {},
+     listing_beside_dead_agent},
+    {"collide", "reading 20,000 names of one hash", "20,000 names of distinct hashes", 3,
+     reading_colliding_names},
 };
 
 constexpr double kMostMiB = 100;
@@ -99,7 +106,8 @@ std::vector<Benchmark> chosen(const std::vector<std::string_view>& names) {
     const auto* found = std::find_if(std::begin(kBenchmarks), std::end(kBenchmarks),
                                      [name](const Benchmark& known) { return known.name == name; });
     if (found == std::end(kBenchmarks)) {
-      throw std::invalid_argument("usage: bench [call|session|octets|longs|growth|start]...");
+      throw std::invalid_argument(
+          "usage: bench [call|session|octets|longs|growth|start|dead|collide]...");
     }
     benchmarks.push_back(*found);
   }

@@ -16,6 +16,7 @@ namespace bench {
 namespace {
 
 constexpr int kObjectsPerInterface = 50;
+constexpr const char* kDeadHost = "127.0.0.4";
 
 int occurrences(std::string_view part, std::string_view text) {
   int count = 0;
@@ -24,11 +25,18 @@ int occurrences(std::string_view part, std::string_view text) {
 }
 
 /// Three agents at a port of their own, which hold the objects of every interface between them.
+/// With `dead_agent` they also name a fourth, which has died.
 class Domain {
  public:
-  explicit Domain(int objects) : _objects(objects) {
+  explicit Domain(int objects, int per_interface = kObjectsPerInterface, bool dead_agent = false)
+      : _objects(objects), _per_interface(per_interface) {
+    std::vector<std::string> domain = _hosts;
+    if (dead_agent) {
+      domain.push_back(kDeadHost);
+      test::Agent(kDeadHost, {}, test::Command{"--port", _port}).kill();
+    }
     for (const std::string& host : _hosts) {
-      std::vector<std::string> peers = _hosts;
+      std::vector<std::string> peers = domain;
       std::erase(peers, host);
       _agents.emplace_back(host, peers, test::Command{"--port", _port});
     }
@@ -47,7 +55,7 @@ class Domain {
  private:
   /// Under the four names that a server gives it.
   void add_object(int number) {
-    const std::string id = "IDL:Shop/Kind" + std::to_string(number / kObjectsPerInterface) + ":1.0";
+    const std::string id = "IDL:Shop/Kind" + std::to_string(number / _per_interface) + ":1.0";
     const std::string name = "object" + std::to_string(number);
     const std::size_t home = number % _hosts.size();
     const wire::Reference target{id, _hosts[home], static_cast<std::uint16_t>(2000 + number),
@@ -65,6 +73,7 @@ class Domain {
   const std::string _port = std::to_string(test::free_port());
   std::deque<test::Agent> _agents;
   int _objects;
+  int _per_interface;
 };
 
 }  // namespace
@@ -81,6 +90,16 @@ Figure growth_of_report() {
   };
   const Comparison times = compare(kRounds, scan_large, [&] { return small.scan().cpu_seconds; });
   return {times, memory};
+}
+
+Figure listing_beside_dead_agent() {
+  constexpr int kRounds = 3;
+  constexpr int kObjects = 3;
+  const Domain with_dead_agent(kObjects, 1, true);
+  const Domain healthy(kObjects, 1);
+  return {compare(
+      kRounds, [&] { return with_dead_agent.scan().seconds; },
+      [&] { return healthy.scan().seconds; })};
 }
 
 Figure start_of_tool() {

@@ -94,10 +94,19 @@ TEST_F(Activation, AServantReadiedBeforehandServesItsIdUntilItIsDestroyed) {
     EXPECT_TRUE(activator.calls.empty());
   }
   EXPECT_EQ(add_one("x"), "1");
+}
 
-  Servant stray("unknown", octets("x"));
-  EXPECT_THROW(adapter.obj_is_ready(&stray), CORBA_BAD_PARAM);
-  EXPECT_EQ(at(*stray._skel()->key_id()), nullptr);
+TEST_F(Activation, AServantOfAServiceWithoutActivatorStaysUnderItsShortIdUntilItIsDestroyed) {
+  CORBA_OctetSequence_var short_key;
+  const auto found = [&] { return CORBA_Object_var(adapter.object_at(*short_key)).get(); };
+  {
+    Servant stray("unknown", octets("x"));
+    short_key = stray._skel()->key_id()->convert();
+    EXPECT_THROW(adapter.obj_is_ready(&stray), CORBA_BAD_PARAM);
+    EXPECT_TRUE(found() == &stray);
+    EXPECT_EQ(add_one("x", "unknown"), "OBJECT_NOT_EXIST");
+  }
+  EXPECT_TRUE(found() == nullptr);
 }
 
 TEST_F(Activation, ADefinitionActivatesOneServantAndHandsItBackWhenWithdrawn) {

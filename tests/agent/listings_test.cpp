@@ -1,6 +1,7 @@
 #include <bit>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "tests/agent/client.h"
 
@@ -116,6 +117,48 @@ TEST_F(Listings, AreSpoiltOnlyByTheConnectedAgent) {
   EXPECT_EQ(names(true), 1);
   near.ask("stop-listings");
   EXPECT_EQ(names(true), -999);
+}
+
+TEST_F(Listings, PassBySilentHandlersForAWhile) {
+  near.add("a");
+  second.ask("mute-handler");
+  third.ask("hold-listings");
+  hurry();
+  for (int run = 1; run <= 2; ++run) {
+    if (run == 2) std::this_thread::sleep_for(kHurriedSecond * (DSUser::kSilencePatience + 1));
+    EXPECT_EQ(names(true), 1);
+    EXPECT_EQ(names(true), 1);
+    EXPECT_EQ(second.heard("handler"), 3 * run) << "three questions, once in a while";
+    EXPECT_EQ(third.heard("names"), run);
+  }
+  near.ask("hold-listings");
+  const int asked = near.heard("names");
+  EXPECT_EQ(names(false), -999);
+  EXPECT_EQ(names(false), -999);
+  EXPECT_EQ(near.heard("names"), asked + 1);
+}
+
+TEST_F(Listings, AreNotCutWhileTheyKeepComing) {
+  for (int i = 0; i < 100; ++i) near.add("name" + std::to_string(i));
+  hurry();
+  // Each pause is shorter than the silence that ends a listing, and all of them longer.
+  near.ask("trickle-listings " + std::to_string(kHurriedSecond.count() * 3));
+  EXPECT_EQ(names(false), 100);
+}
+
+TEST_F(Listings, TakeTheHandlersAddressOnlyFromTheAgentAsked) {
+  near.add("a");
+  second.add("b");
+  third.add("c");
+  // A stranger on another host, and one on the agent's own host at another port.
+  near.ask("impostor 127.0.0.9 forged-near");
+  second.ask("impostor 127.0.0.2 forged-second");
+  int status = 1;
+  const base::Ref merged(user().allNames(status, true));
+  std::set<std::string> texts;
+  for (const DSResource& name : *merged) texts.insert(static_cast<const DSName&>(name).text());
+  EXPECT_EQ(texts, (std::set<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace

@@ -86,6 +86,13 @@ TEST(Records, HaveAReadableForm) {
                                      word(1) + word(2) + word(3))),
             "Host Name:  h \n Login Name:  l \n User Name:  u \n Process id: 1 \n "
             "Machine Type:  2 \n Verify Port:  3 \n ");
+  // What a peer sent cannot reach the terminal as control bytes.
+  EXPECT_EQ(printed(read_as<DSName>(kName + name("\x1b[2J"))),
+            "\nClassName: DSName\n Name: \\x1b[2J , Argument Type: 1 , Service Type: 4 \n ");
+  EXPECT_EQ(printed(read_as<DSLogin>(kLogin + text("\x1b]0;h\x07") + text("l\r") + text("") +
+                                     text("u\x9b") + word(1) + word(2) + word(3))),
+            "Host Name:  \\x1b]0;h\\x07 \n Login Name:  l\\x0d \n User Name:  u\\x9b \n "
+            "Process id: 1 \n Machine Type:  2 \n Verify Port:  3 \n ");
 }
 
 TEST(Messages, AreNumberedInTurnAndAnswersCopyTheCookie) {

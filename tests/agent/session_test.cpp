@@ -36,6 +36,22 @@ TEST_F(Session, ALookUpEndsAtItsTimeLimit) {
   EXPECT_EQ(user().state(), DS_LOGGED_IN);
 }
 
+TEST_F(Session, RepliesOfAnotherVersionAnswerNothingAndHurryNothing) {
+  agent->add("a");
+  ASSERT_EQ(look_up("a"), 0);
+  hurry();
+  agent->ask("foreign-version " + std::to_string(kForGood));
+  // The limit comes before the first time-out.
+  EXPECT_EQ(look_up("a", 1), 3);
+  EXPECT_EQ(agent->heard("find a"), 2);
+
+  agent->ask("foreign-version 5");
+  const int logins = agent->heard("login");
+  EXPECT_EQ(look_up("a"), 0);
+  EXPECT_EQ(agent->heard("find a"), 2 + 6) << "five unanswered tries, and one after the login";
+  EXPECT_EQ(agent->heard("login"), logins + 1);
+}
+
 TEST_F(Session, RegistersEverythingAgainWithARestartedAgent) {
   Watcher watcher;
   user().registerProvider(provider("a"));

@@ -41,8 +41,35 @@ TEST_F(Triggers, AHandlerThatWasRemovedMeanwhileIsNotCalled) {
     };
   }
   agent.add("a");
-  EXPECT_TRUE(dispatch_until([&] { return agent.heard("unwatch a") >= 2; }));
+  EXPECT_TRUE(dispatch_until([&] { return agent.heard("unwatch a") >= 1; }));
   EXPECT_EQ(first.news + second.news, "+1");
+}
+
+TEST_F(Triggers, TheAgentIsToldOnlyWhenTheLastHandlerOfANameGoes) {
+  for (Watcher* watcher : {&first, &second}) user().trigger(name("a"), *watcher);
+  EXPECT_EQ(user().removeTrigger(name("a"), first), 0);
+  agent.add("a");
+  EXPECT_TRUE(dispatch_until([&] { return second.news == "+1"; }));
+  EXPECT_EQ(first.news, "");
+  EXPECT_EQ(agent.heard("unwatch a"), 0);
+
+  EXPECT_EQ(user().removeTrigger(name("a"), second), 0);
+  EXPECT_EQ(agent.heard("unwatch a"), 1);
+}
+
+TEST_F(Triggers, ARemovalThatMeetsAnExchangeKeepsTheTriggerForAnotherTry) {
+  user().trigger(name("a"), first);
+  user().trigger(name("b"), second);
+  first.then = [this] { EXPECT_EQ(user().removeTrigger(name("b"), second), -997); };
+  agent.add("a");
+  EXPECT_EQ(look_up("a"), 0);
+  EXPECT_EQ(first.news, "+1");
+  EXPECT_EQ(agent.heard("unwatch b"), 0);
+
+  agent.add("b", 4, "127.0.0.1", 2);
+  EXPECT_TRUE(dispatch_until([&] { return second.news == "+2"; }));
+  EXPECT_EQ(user().removeTrigger(name("b"), second), 0);
+  EXPECT_EQ(agent.heard("unwatch b"), 1);
 }
 
 TEST_F(Triggers, AHandlerInsideAnExchangeIsRefusedRequestsButMayShutDown) {

@@ -1,3 +1,6 @@
+#include <cstring>
+#include <fstream>
+
 #include "orblib/CORBA/src/typecode/comparison.h"
 #include "tests/any/echo.h"
 #include "tests/any/values.h"
@@ -5,6 +8,9 @@
 #include "tests/support/giop_peer.h"
 #include "tests/support/process.h"
 #include "tests/typecode/hostile.h"
+
+/// Null unless a sanitizer has replaced the allocator, which then holds far more memory.
+extern "C" [[gnu::weak]] std::size_t __sanitizer_get_current_allocated_bytes();  // NOLINT
 
 namespace samples {
 namespace {
@@ -20,6 +26,7 @@ class Server {
         _echo(Echo::_narrow(Object_var(start_orb(words)->string_to_object(_ior.c_str())))) {}
 
   Echo* operator->() const { return _echo; }
+  pid_t pid() const { return _process.pid(); }
   Echo* get() const { return _echo; }
   wire::Reference reference() const { return wire::from_ior_string(_ior); }
 
@@ -123,6 +130,47 @@ TEST(Remote, HostileTypesAndValuesAreRefusedAndTheServerGoesOn) {
     }
   }
   EXPECT_EQ(compare(*Any_var(server->echo(any_of(5))), any_of(5)), 0);
+  server.stop();
+}
+
+/// The most memory that a process has held, from the kernel's account of it.
+std::size_t peak_bytes(pid_t process) {
+  std::ifstream status("/proc/" + std::to_string(process) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) return std::stoul(line.substr(6)) << 10;
+  }
+  ADD_FAILURE() << "no peak for process " << process;
+  return 0;
+}
+
+TEST(Remote, AStructureOfAMillionMembersTakesAFewTimesItsSizeOrIsRefused) {
+  constexpr ULong kMembers = 1000000;
+  // Beside the memory for a type read, each of the request, the reply and its encapsulations.
+  constexpr std::size_t kBoundPerByte = 16;
+  Server server;
+  const wire::Reference target = server.reference();
+  Writer request = wire::request(kHostOrder, 1, target.key, "echo");
+  nameless(tk_struct, [](Writer& out) {
+    out.u32(kMembers);
+    for (ULong i = 0; i < kMembers; ++i) out.string("abc").u32(tk_long);
+  })(request);
+  for (ULong i = 0; i < kMembers; ++i) request.u32(i);
+  const std::size_t size = request.bytes().size();
+
+  const std::size_t before = peak_bytes(server.pid());
+  wire::Peer peer(target.port);
+  wire::Message reply = peer.call(request);
+  if (reply.status == wire::kSystemException) {
+    EXPECT_EQ(reply.body.string(), "IDL:omg.org/CORBA/MARSHAL:1.0");
+  } else {
+    ASSERT_EQ(reply.status, wire::kNoException);
+    ULong last = 0;
+    std::memcpy(&last, reply.bytes.data() + reply.bytes.size() - sizeof last, sizeof last);
+    EXPECT_EQ(last, kMembers - 1);
+  }
+  if (!__sanitizer_get_current_allocated_bytes) {
+    EXPECT_LT(peak_bytes(server.pid()) - before, kBoundPerByte * size);
+  }
   server.stop();
 }
 

@@ -153,6 +153,25 @@ TEST_F(Values, HandedOverValuesAreBorrowedOrOwned) {
   EXPECT_EQ(any.value(), nullptr);
 }
 
+TEST_F(Values, ANullOrVoidAnyKeepsAPointerThatItNeverUses) {
+  Long cell = 7;  // On the stack, where freeing it would fail.
+  for (TypeCode* type : {_tc_null, _tc_void}) {
+    const Any given(type, &cell, true);
+    EXPECT_EQ(given.value(), &cell);
+    EXPECT_EQ(given.size(), 0);
+    EXPECT_EQ(Any(given).value(), nullptr);
+    EXPECT_EQ(compare(given, Any(type, nullptr)), 0);
+    EXPECT_EQ(hash(given), 0u);
+    EXPECT_EQ(value_bytes(given), Bytes());
+    EXPECT_EQ(printed_value(given), "Value: \n");
+
+    Any replaced;
+    replaced.replace(type, &cell, true);
+    EXPECT_EQ(replaced.value(), nullptr);
+  }
+  EXPECT_EQ(cell, 7);
+}
+
 TEST_F(Values, TheNewValueMayComeFromTheOld) {
   Any any = any_of("text");
   any <<= *static_cast<const char**>(any.value()) + 1;

@@ -1,5 +1,6 @@
 #include "orblib/base/src/collections/wrapper.h"
 #include "tests/base/fixtures.h"
+#include "tests/support/collisions.h"
 
 namespace test {
 namespace {
@@ -106,6 +107,42 @@ TEST(Set, RemovalKeepsCollidingElementsReachable) {
   EXPECT_TRUE(set.remove(*set.findObjectWithKey(colliding(0))));
   EXPECT_FALSE(set.remove(colliding(0)));
   for (int n = 1; n < 4; ++n) EXPECT_EQ(set.findIndexOf(colliding(n)), (33 - n) % 32);
+}
+
+TEST(Set, KeepsItsSlotsWhenManyElementsShareAHash) {
+  // They take the slots down from their common home, in the order in which they come.
+  constexpr unsigned int kCount = 100;
+  DSSet set(kCount);
+  std::vector<base::Ref<TAVString>> texts;
+  for (unsigned int n = 0; n <= kCount; ++n) {
+    texts.push_back(base::make_ref<TAVString>(colliding_text(n).c_str()));
+  }
+  EXPECT_EQ(texts[0]->hash(), texts[kCount]->hash());
+  for (unsigned int n = 0; n < kCount; ++n) EXPECT_EQ(set.add(*texts[n]), texts[n].get());
+  const unsigned int home = set.h(texts[0]->hash());
+  const auto slot = [&](unsigned int n) { return static_cast<int>((home - n) % 256); };
+  EXPECT_EQ(set.capacity(), 256U);
+  for (unsigned int n = 0; n < kCount; ++n) EXPECT_EQ(set.findIndexOf(*texts[n]), slot(n)) << n;
+  EXPECT_EQ(set.findIndexOf(*texts[kCount]), slot(kCount));
+
+  // An equal text, the last of the run, finds the element and is not added.
+  const TAVString again(colliding_text(kCount - 1).c_str());
+  EXPECT_EQ(set.add(const_cast<TAVString&>(again)), texts[kCount - 1].get());
+  EXPECT_EQ(set.findObjectWithKey(again), texts[kCount - 1].get());
+  EXPECT_EQ(set.size(), kCount);
+
+  // Taking out the first moves each of the others up one slot, and a newcomer ends the run.
+  EXPECT_EQ(set.remove(*texts[0]), 1);
+  EXPECT_EQ(set.remove(*texts[0]), 0);
+  for (unsigned int n = 1; n < kCount; ++n) EXPECT_EQ(set.findIndexOf(*texts[n]), slot(n - 1)) << n;
+  set.add(*texts[kCount]);
+  EXPECT_EQ(set.findIndexOf(*texts[kCount]), slot(kCount - 1));
+  EXPECT_EQ(set.findObjectWithKey(*texts[0]), nullptr);
+
+  // A reader and a copy lay them out alike.
+  const auto read = Memory(encoded(set)).read_counted<DSSet>();
+  EXPECT_EQ(read->compare(DSSet(set)), 0);
+  EXPECT_EQ(read->size(), kCount);
 }
 
 TEST(Set, Algebra) {

@@ -82,6 +82,9 @@ TEST(Graph, SaysWhyAReferenceCannotBeRead) {
       {class_number(7), "KSistream::readObject. Internal Error reading class '7'\n"},
       {hex("':' 000000 00000004 'Odd' 00"),
        "KSistream::readObject: Received Object of class 'Odd', but this class is not linked in\n"},
+      {hex("':' 000000 00000008 1b '[2JOdd' 00"),
+       "KSistream::readObject: Received Object of class '\\x1b[2JOdd', but this class is not "
+       "linked in\n"},
       {hex("'?' 000000"),
        "KSistream::readObject: Error reading Object from  stream. Make sure your 'write' function "
        "and constructor from stream are correct\n"},

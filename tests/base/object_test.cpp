@@ -2,6 +2,7 @@
 
 #include "orblib/base/src/collections/wrapper.h"
 #include "orblib/base/src/object/type_dict.h"
+#include "orblib/base/src/process/printable.h"
 #include "tests/base/fixtures.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
@@ -123,6 +124,25 @@ TEST(Printing, IsReadableOnlyOnStandardOutput) {
             "\nClassName: DSAddr\n Internet Addr:  0.0.0.0 \n Port Number:  7 \n \n "
             "\nClassName: KSString\n len:  2 str:  ab \n ");
   EXPECT_EQ(standard_error_of([] { KSString("ab").printOn(std::cerr); }), "2 \"ab\"\n");
+}
+
+TEST(Printing, ShowsEachByteThatIsNotPrintableAsItsCode) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain words, ~ and \\", "plain words, ~ and \\"},
+      {"\x1b[2J\x1b]0;title\x07", "\\x1b[2J\\x1b]0;title\\x07"},
+      {"tab\tline\r\n", "tab\\x09line\\x0d\\x0a"},
+      {std::string("nul\0del\x7f", 8), "nul\\x00del\\x7f"},
+      {"\xc3\xa9\xff", "\\xc3\\xa9\\xff"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(base::printable(text), shown);
+
+  EXPECT_EQ(standard_output_of([] {
+              std::cout << KSString(
+                               "a\x1b"
+                               "b")
+                        << TAVString("\x07");
+            }),
+            "\nClassName: KSString\n len:  3 str:  a\\x1bb \n \" \\x07 \" ");
 }
 
 }  // namespace

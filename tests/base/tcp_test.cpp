@@ -1,6 +1,12 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 
+#include <memory>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "orblib/base/src/net/priority_queue.h"
 #include "orblib/base/src/net/tcp_stream.h"
 #include "tests/base/fixtures.h"
 #include "tests/support/files.h"
@@ -194,6 +200,40 @@ TEST_F(Tcp, GivesTheCodeOfEachMisuse) {
   EXPECT_EQ(stream.listen(listener.port(), "127.0.0.1"), -993);
   EXPECT_EQ(stream.listen(0, "no-such-host.invalid"), -993);
   EXPECT_EQ(open_descriptors(getpid()), descriptors);
+}
+
+/// A queue of items that are their own priorities, added in this order.
+std::unique_ptr<KSPriorityQueue> queue_of(const std::vector<unsigned char>& priorities) {
+  auto queue = std::make_unique<KSPriorityQueue>(16);
+  for (const unsigned char& priority : priorities) {
+    EXPECT_EQ(queue->add(const_cast<unsigned char*>(&priority), priority), KSPriorityQueue::kOk);
+  }
+  return queue;
+}
+
+TEST(PriorityQueue, FindsASlotByBinarySearch) {
+  const std::tuple<std::vector<unsigned char>, unsigned char, int> cases[] = {
+      {{}, 5, 0},        {{5, 5, 5}, 5, 1}, {{5, 5, 5, 5}, 5, 1}, {{3, 7, 9}, 10, 0},
+      {{3, 7, 9}, 7, 1}, {{3, 7, 9}, 5, 2}, {{3, 7, 9}, 1, 3},
+  };
+  for (const auto& [queued, priority, index] : cases) {
+    EXPECT_EQ(queue_of(queued)->findIndexOf(priority), index) << int{priority};
+  }
+}
+
+TEST(PriorityQueue, LetsTheLowestValueGoFirstAndEqualValuesInTheirOrder) {
+  const std::pair<std::vector<unsigned char>, std::vector<std::size_t>> cases[] = {
+      {{5, 1, 5, 3}, {1, 3, 0, 2}},
+      {{5, 5, 5, 5}, {0, 1, 2, 3}},
+  };
+  for (const auto& [added, leaving] : cases) {
+    const auto queue = queue_of(added);
+    for (const std::size_t index : leaving) {
+      int status = -1;
+      EXPECT_EQ(queue->remove(status), &added[index]);
+      EXPECT_EQ(status, KSPriorityQueue::kOk);
+    }
+  }
 }
 
 }  // namespace

@@ -10,7 +10,8 @@ namespace probe {
 
 /// A probe server in a process of its own.
 struct FarServer {
-  explicit FarServer(const test::Command& words = {}) : process(command(words)) {}
+  explicit FarServer(const test::Command& words = {}, const test::Environment& environment = {})
+      : process(command(words), environment) {}
 
   static test::Command command(test::Command words) {
     words.insert(words.begin(), {test::built("tests/bin/probe_server"), "-ORBagent", "0",

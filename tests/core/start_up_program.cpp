@@ -11,6 +11,14 @@
 #include "orblib/base/src/process/agent_hooks.h"
 #include "orblib/corba.h"
 
+namespace traced {
+
+/// Built before its base, which lies in the next file.
+extern const CORBA_TypeInfo root;
+const CORBA_TypeInfo branch("Branch", "IDL:Branch:1.0", CORBA_ObjectFactory{}, &root, nullptr);
+
+}  // namespace traced
+
 namespace {
 
 void say(std::string_view line) {

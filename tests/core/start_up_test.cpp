@@ -15,6 +15,7 @@ namespace {
 using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 using Words = std::vector<std::string>;
 
 /// A command line that the runtime may shorten.
@@ -196,6 +197,18 @@ TEST(StartUp, TracesClassesOnRequest) {
   EXPECT_THAT(test::run({program(), "trace"}, {"DEBUG_STATIC=1"}).out,
               HasSubstr("Static initializating class: Base\nStatic initializating class: Heir\n"
                         "The class has the following base:\n'Base'\n\nready\n"));
+}
+
+TEST(StartUp, TracesAnInterfaceAfterItsBasesWhateverTheOrderOfTheirFiles) {
+  const std::string traced = test::run({program(), "trace"}, {"DEBUG_STATIC=1"}).out;
+  EXPECT_THAT(traced, Not(HasSubstr("(null)")));
+  EXPECT_THAT(traced, HasSubstr("Static initializating class: Root\n"
+                                "Static initializating class: Branch\n"
+                                "The class has the following base:\n'Root'\n\n"));
+  // The runtime's own files come in an order of their own.
+  EXPECT_THAT(traced, HasSubstr("Static initializating class: CORBA::InterfaceDef\n"
+                                "The class has the following base:\n'CORBA::Container'\n"
+                                "'CORBA::Contained'\n'CORBA::IDLType'\n\n"));
 }
 
 }  // namespace

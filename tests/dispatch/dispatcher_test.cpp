@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <stdexcept>
 
@@ -136,6 +137,50 @@ TEST_F(Dispatcher, AHandlerMayDeleteItselfAndDetachItsDescriptor) {
   EXPECT_EQ(dispatcher.dispatch(), 1);
   EXPECT_EQ(writer.calls, 0);
   EXPECT_EQ(dispatcher.handler(one.fd(), kWrite), nullptr);
+}
+
+TEST_F(Dispatcher, AHandlerLeavesEveryDispatcherWhenItIsDestroyed) {
+  Handler stays;
+  auto leaves = std::make_unique<Handler>();
+  dispatcher.link(one.fd(), kRead, leaves.get());
+  dispatcher.link(one.fd(), kWrite, &stays);
+  dispatcher.link(two.fd(), kRead, leaves.get());
+  dispatcher.startTimer(0, 0, leaves.get());
+  dispatcher.startTimer(0, 0, leaves.get());
+  dpDispatcher nested;
+  nested.link(two.fd(), kWrite, leaves.get());
+  nested.startTimer(0, 0, leaves.get());
+  {
+    // Gone before the handler, it leaves nothing for the handler's end to undo.
+    dpDispatcher brief;
+    brief.startTimer(0, 0, leaves.get());
+  }
+  leaves.reset();
+
+  EXPECT_EQ(dispatcher.handler(one.fd(), kRead), nullptr);
+  EXPECT_EQ(dispatcher.handler(one.fd(), kWrite), &stays);
+  EXPECT_EQ(dispatcher.handler(two.fd(), kRead), nullptr);
+  EXPECT_EQ(nested.handler(two.fd(), kWrite), nullptr);
+  EXPECT_EQ(dispatcher.calculateTimeout(nullptr), nullptr);
+  EXPECT_EQ(nested.calculateTimeout(nullptr), nullptr);
+  one.fill();
+  two.fill();
+  EXPECT_EQ(poll_once(), 1);
+  EXPECT_EQ(stays.calls, 1);
+  timeval none{};
+  EXPECT_EQ(nested.dispatch(&none), 0);
+}
+
+TEST_F(Dispatcher, AHandlerThatEndsInItsTimerLeavesItsOtherTimers) {
+  struct Leaver : dpIOHandler {
+    void timerExpired(long, long) override { delete this; }
+  };
+  auto* leaver = new Leaver;
+  dispatcher.startTimer(0, 0, leaver);
+  dispatcher.startTimer(0, 0, leaver);
+  timeval soon{0, 1000};
+  EXPECT_EQ(dispatcher.dispatch(&soon), 0);
+  EXPECT_EQ(dispatcher.calculateTimeout(nullptr), nullptr);
 }
 
 TEST_F(Dispatcher, ANegativeResultSparesANewcomerWithTheSameDescriptor) {

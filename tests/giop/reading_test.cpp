@@ -124,6 +124,32 @@ TEST(Reading, AnOversizedMessageClosesTheConnection) {
   }
 }
 
+TEST(Reading, ABodyHoldsItsRoomFromTheProcessBudgetUntilItEnds) {
+  using tav::MessageReader;
+  const Bytes message = wire::request(Order::big, 1, {}, "put").octets(Bytes(3 << 20)).message();
+  const Bytes start(message.begin(), message.begin() + (64 << 10));
+  const Bytes rest(message.begin() + start.size(), message.end());
+  constexpr std::size_t kFirstRoom = 2 << 20;
+
+  Incoming finished;
+  EXPECT_FALSE(feed(finished, start));
+  EXPECT_EQ(MessageReader::held_for_arrivals(), kFirstRoom);
+  {
+    Incoming dropped;
+    EXPECT_FALSE(feed(dropped, start));
+    Incoming closed;
+    EXPECT_FALSE(feed(closed, start));
+    EXPECT_EQ(MessageReader::held_for_arrivals(), 3 * kFirstRoom);
+    closed.conn->close();
+    EXPECT_EQ(MessageReader::held_for_arrivals(), 2 * kFirstRoom);
+  }
+  EXPECT_EQ(MessageReader::held_for_arrivals(), kFirstRoom);
+
+  const std::jthread sender([&] { finished.peer.send(rest); });
+  EXPECT_EQ(request_of(finished.conn->receive(30)).request_id, 1u);
+  EXPECT_EQ(MessageReader::held_for_arrivals(), 0u);
+}
+
 /// Takes a message for each call and, at the first, waits for the others from inside its work.
 struct NestingServer : dpIOHandler {
   int inputReady(int) override {

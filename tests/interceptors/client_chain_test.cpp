@@ -47,6 +47,7 @@ TEST_F(ClientChain, DoesNotTellThoseWhoHaveSeenTheReplyOfALaterException) {
 
 TEST_F(ClientChain, PassesOverAFactoryThatAnotherHasDestroyed) {
   struct Destroyer : TAVClientInterceptorFactory {
+    ~Destroyer() override { TAVChainClientIntercepFactory::remove(this); }
     TAVClientInterceptor* create(CORBA_Object*) override {
       victim.reset();
       return nullptr;

@@ -28,8 +28,14 @@ TEST(Options, AreTakenOutOfTheArguments) {
   EXPECT_FALSE(settings._verify);
   EXPECT_EQ(settings._timeout, 30u);
 
-  initialise({"p", "-LOCtimeout", "4294967296"});
-  EXPECT_EQ(settings._timeout, 4294967295u) << "cut to 32 bits, it would mean no limit";
+  // As an unsigned long of 32 bits reads them: a number too large would otherwise be cut to 0,
+  // which means no limit.
+  const std::pair<std::string, CORBA::ULong> seconds[] = {
+      {"4294967296", 4294967295u}, {"-5", 4294967291u}, {" +7", 7u}, {"-4294967296", 4294967295u}};
+  for (const auto& [word, expected] : seconds) {
+    initialise({"p", "-LOCtimeout", word});
+    EXPECT_EQ(settings._timeout, expected) << word;
+  }
 }
 
 TEST(Options, EndTheProcessWithoutAValidValue) {

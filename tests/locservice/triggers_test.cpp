@@ -116,8 +116,41 @@ TEST_F(Triggers, TakeEffectInTheNextCycleAndGoOneByOne) {
   EXPECT_EQ(remove(), std::nullopt);
   EXPECT_EQ(remove(), FAIL_NO_SUCH_TRIGGER);
   EXPECT_EQ(agent.heard("unwatch"), 0);
-  await_agent("unwatch " + kAccount, 2);
+  await_agent("unwatch " + kAccount);
   EXPECT_EQ(listener->_ref_count(), 1u);
+  EXPECT_EQ(agent.heard("unwatch"), 1);
+}
+
+TEST_F(Triggers, OfOneDescriptionTheOneLeftIsStillTold) {
+  const Agent_var service = local_service();
+  Listener* const gone = new_listener();
+  Listener* const left = new_listener();
+  for (Listener* listener : {gone, left}) service->reg_trigger(accounts, listener);
+  await_agent("watch " + kAccount, 2);
+  service->unreg_trigger(accounts, gone);
+  serve_until([&] { return gone->_ref_count() == 1; });
+
+  bring_up("Checking");
+  left->await(1);
+  EXPECT_THAT(left->news, ElementsAre(news("up", "Checking")));
+  EXPECT_THAT(gone->news, ElementsAre());
+  EXPECT_EQ(agent.heard("unwatch"), 0);
+}
+
+TEST_F(Triggers, ARemovalThatMeetsABusyAgentClientReachesTheAgentLater) {
+  const Agent_var service = local_service();
+  Listener* const listener = new_listener();
+  const TriggerDesc clocks{"IDL:Clock:1.0", "", ""};
+  for (const TriggerDesc* desc : {&accounts, &clocks}) service->reg_trigger(*desc, listener);
+  await_agent("watch IDL:Clock:1.0");
+
+  // The removal falls due inside the listing's exchange, in the probe of the notification.
+  bring_up("Checking");
+  service->unreg_trigger(clocks, listener);
+  CORBA::release(service->all_agent_locations());
+  ASSERT_EQ(listener->news.size(), 1u);
+  EXPECT_EQ(agent.heard("unwatch IDL:Clock:1.0"), 0);
+  await_agent("unwatch IDL:Clock:1.0");
 }
 
 TEST_F(Triggers, AreLostByACallbackThatFails) {

@@ -51,9 +51,11 @@ class Guide : public TAVBindInterceptor {
     ior = *IOP::IOR_var(TAVUtil::to_ior(destination.c_str()));
     return true;
   }
-  unsigned char bind_failed(IOP::IOR&, CORBA_Object*, TAVClosure&) override {
+  unsigned char bind_failed(IOP::IOR& ior, CORBA_Object*, TAVClosure&) override {
     heard.push_back("bind_failed");
-    return insists;
+    if (alternative.empty()) return insists;
+    ior = *IOP::IOR_var(TAVUtil::to_ior(alternative.c_str()));
+    return true;
   }
   void bind_succeeded(const IOP::IOR&, CORBA_Object*, int, TAVClosure&) override {
     heard.push_back("bind_succeeded");
@@ -63,6 +65,8 @@ class Guide : public TAVBindInterceptor {
   }
 
   std::string destination;
+  /// What a failed bind is offered instead.
+  std::string alternative;
   bool insists = false;
   std::vector<std::string> heard;
 };
@@ -153,6 +157,48 @@ TEST_F(Binding, GivesUpOnEndlessMishapsWithoutMultiplyingItsAttempts) {
     EXPECT_TRUE(book->_non_existent());
     EXPECT_EQ(std::ssize(server.received()), 2 * idl::kMaxAttempts);
   }
+}
+
+TEST_F(Binding, SharesOneBudgetOfAttemptsWithAChainThatAlwaysAsksAgain) {
+  Guide guide;
+  guide.insists = true;
+  ScriptedServer server(hang_up);
+  const Book_var book = book_on(server, foreign_key());
+
+  EXPECT_THROW(book->add(1), CORBA_TRANSIENT);
+  EXPECT_THAT(operations(server), Each("?"));
+  EXPECT_EQ(server.connections(), idl::kMaxAttempts);
+}
+
+TEST_F(Binding, ACallMadeApartFromOneUnderWaySpendsNothingOfItsBudget) {
+  // As when the wait of a call that has failed seven times serves a request whose servant calls.
+  idl::Attempts waiting;
+  for (int failed = 1; failed < idl::kMaxAttempts; ++failed) ASSERT_TRUE(waiting.may_retry());
+  {
+    const idl::Attempts::Apart served;
+    ScriptedServer server(at_first(1, hang_up));
+    EXPECT_EQ(book_on(server)->add(1), 2);
+  }
+  EXPECT_TRUE(waiting.any_left());
+
+  ScriptedServer server(at_first(1, hang_up));
+  EXPECT_THROW(book_on(server)->add(1), CORBA_TRANSIENT) << "a call that joins has one attempt";
+  EXPECT_FALSE(waiting.any_left());
+}
+
+TEST_F(Binding, AServerThatHangsUpOnEveryLocateLeavesAnAttemptForTheChainsAlternative) {
+  ScriptedServer broken(hang_up);
+  ScriptedServer healthy([](Peer& peer, Message& message) {
+    if (message.kind != wire::kLocateRequest) return add_one(peer, message);
+    peer.send(wire::locate_reply(kBig, message.id, wire::kObjectHere));
+  });
+  Guide guide;
+  guide.alternative = wire::to_ior_string(healthy.reference(kBookId, foreign_key()));
+  const Book_var book = book_on(broken, foreign_key());
+
+  EXPECT_EQ(book->add(1), 2);
+  EXPECT_EQ(broken.connections(), idl::kMaxAttempts - 1);
+  EXPECT_THAT(operations(healthy), ElementsAre("?", "add"));
 }
 
 TEST_F(Binding, EndsAWaitOnTimeAndThenWorksAgain) {

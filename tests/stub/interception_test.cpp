@@ -70,12 +70,17 @@ class Interception : public ProxyTest, public TAVClientInterceptorFactory {
 
   TAVClientInterceptor* create(CORBA_Object*) override { return new Listener(heard); }
 
-  /// Readies the servant, and gives a proxy for it.
-  Item_var proxy_for(ItemServant& servant) {
+  /// Readies the servant in an adapter that tells no agent of it.
+  void ready(ItemServant& servant) {
     std::string word = "-OAagent", off = "0", option = "-OAipaddr", address = "127.0.0.1";
     char* argv[] = {word.data(), off.data(), option.data(), address.data()};
     int argc = std::size(argv);
     orb->BOA_init(argc, argv)->obj_is_ready(&servant);
+  }
+
+  /// Readies the servant, and gives a proxy for it.
+  Item_var proxy_for(ItemServant& servant) {
+    ready(servant);
     EXPECT_EQ(Item_var(Item::_bind(servant._object_name(), "127.0.0.1")).get(), &servant);
     servant._skel()->intercepted(true);
     return Item::_bind(servant._object_name());
@@ -147,6 +152,25 @@ TEST_F(Interception, ReachesALocalServantWithoutAConnection) {
   EXPECT_EQ(idl::invoke<CORBA::ULong>(*item, "_hash", 1000u), servant._hash(1000));
   idl::invoke(*item, "__unbind");
   EXPECT_EQ(orb->connection_count(), 0u);
+}
+
+TEST_F(Interception, ABindFindsAServantOfThisProcessOnlyOnThisHost) {
+  ItemServant servant("atlas");
+  ready(servant);
+  const CORBA_BindOptions deferred{.defer_binding = true};
+  std::vector<const char*> here{nullptr, "127.0.0.1", "localhost"};
+  const CORBA_String_var own = TAVUtil::ip_addr(nullptr);
+  if (own.in()) here.push_back(own);  // Unless this host's name does not resolve.
+  for (const char* host : here) {
+    EXPECT_EQ(Item_var(Item::_bind("atlas", host, &deferred)).get(), &servant) << host;
+  }
+
+  // An empty host is any host, so the locator is asked.
+  const Item_var anywhere = Item::_bind("atlas", "", &deferred);
+  EXPECT_NE(anywhere.get(), &servant);
+  EXPECT_FALSE(anywhere->_is_bound());
+  EXPECT_STREQ(anywhere->_object_name(), "atlas");
+  EXPECT_NE(Item_var(Item::_bind("atlas", "127.0.0.2", &deferred)).get(), &servant);
 }
 
 TEST_F(Interception, KeepsALocalReplyWhileOtherCallsGoBy) {

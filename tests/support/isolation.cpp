@@ -1,9 +1,11 @@
 #include "tests/support/isolation.h"
 
 #include <net/if.h>
+#include <netdb.h>
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,5 +71,22 @@ Isolation::Isolation() {
 }
 
 bool has_own_network() { return own_network; }
+
+const std::string& host_notice() {
+  static const std::string notice = [] {
+    utsname system{};
+    if (::uname(&system) < 0 || ::gethostbyname(system.nodename)) return std::string();
+    return "DSAddr::DSAddr: Unable to get internet address for '" + std::string(system.nodename) +
+           "'\n";
+  }();
+  return notice;
+}
+
+void drop_host_notice(std::string& output) {
+  if (host_notice().empty()) return;
+  if (const auto at = output.find(host_notice()); at != std::string::npos) {
+    output.erase(at, host_notice().size());
+  }
+}
 
 }  // namespace test

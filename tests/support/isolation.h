@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "tests/support/files.h"
 
@@ -22,5 +23,12 @@ class Isolation {
 
 /// Whether the process has a network of its own, in which it may add interfaces and broadcast.
 bool has_own_network();
+
+/// The line that a process of the runtime prints on standard output, once, at its first look at
+/// its own address, where this host's name has no address; empty where it has one.
+const std::string& host_notice();
+
+/// Takes the first host notice out of a process's standard output.
+void drop_host_notice(std::string& output);
 
 }  // namespace test

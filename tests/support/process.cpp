@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "tests/support/files.h"
+#include "tests/support/isolation.h"
 
 namespace test {
 namespace {
@@ -110,13 +111,17 @@ void Process::write(std::string_view input) {
 
 std::string Process::read_line(Duration limit) {
   const auto deadline = Clock::now() + limit;
-  std::size_t end = 0;
-  while ((end = _unread.find('\n')) == std::string::npos) {
-    if (!read_more(deadline)) fail("ended its output");
+  for (;;) {
+    std::size_t end = 0;
+    while ((end = _unread.find('\n')) == std::string::npos) {
+      if (!read_more(deadline)) fail("ended its output");
+    }
+    std::string line = _unread.substr(0, end + 1);
+    _unread.erase(0, end + 1);
+    if (line == host_notice()) continue;
+    line.pop_back();
+    return line;
   }
-  std::string line = _unread.substr(0, end);
-  _unread.erase(0, end + 1);
-  return line;
 }
 
 std::string Process::read_until(std::string_view text) {
@@ -139,6 +144,7 @@ Outcome Process::wait(Duration limit) {
   while (read_more(deadline)) continue;
   if (!eventually([this] { return !running(); }, limit)) fail("did not end");
   Outcome outcome{_status.value_or(-1), _unread, errors()};
+  drop_host_notice(outcome.out);
   if (has_sanitizer_report(outcome.err)) fail("drew a sanitizer's report");
   _unread.clear();
   return outcome;

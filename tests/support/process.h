@@ -22,7 +22,7 @@ using Environment = std::vector<std::string>;
 struct Outcome {
   /// The exit status, or 128 plus the signal that ended the process.
   int status;
-  /// Standard output, without what `read_line` took.
+  /// Standard output, without what `read_line` took and without the host notice.
   std::string out;
   std::string err;
 };
@@ -42,7 +42,8 @@ class Process {
   void write(std::string_view input);
   void close_input() { _input.reset(); }
 
-  /// The next line of standard output, without its line end. Throws when the output ends first.
+  /// The next line of standard output, without its line end, passing over the host notice.
+  /// Throws when the output ends first.
   std::string read_line(Duration limit = kPatience);
   /// Skips to the next line that contains `text`, and gives that line.
   std::string read_until(std::string_view text);

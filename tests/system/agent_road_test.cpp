@@ -1,7 +1,11 @@
 // The tool's options, and the reports that it makes from the agents' own records. Providers here
 // carry no object reference, so the location service knows nothing of them and "-b" shows them.
+#include <numeric>
+#include <vector>
+
 #include "orblib/CORBA/src/basic/repository_id.h"
 #include "orblib/base/src/net/address.h"
+#include "tests/support/collisions.h"
 #include "tests/system/tool.h"
 
 namespace test {
@@ -123,6 +127,47 @@ TEST(AgentRoad, TheAddressThatHasNoNameStillHeadsItsObjects) {
             kNoneActivable + kManual + "\tHOST: 0.0.0.0\n\n\t\tREPOSITORY ID: IDL:A:1.0\n");
 }
 
+TEST(AgentRoad, AnAgentThatGivesTheAddressThatHasNoNameIsListedByIt) {
+  Agent agent("127.0.0.1", {"0.0.0.0"}, {"--claim", "0.0.0.0"});
+  const std::string agents =
+      "\ndomscan: Found 2 agents at port " + std::to_string(agent_port()) + "\n";
+  for (const char* words : {"-a", "-ad"}) {
+    EXPECT_EQ(report({words}), agents + "\tHOST: 0.0.0.0\n\tHOST: 0.0.0.0\n") << words;
+  }
+}
+
+TEST(AgentRoad, ListsNamesThatShareOneHashInTheOrderOfTheirSlots) {
+  constexpr int kCount = 20'000;
+  Agent agent;
+  agent.add_colliding(kCount, "127.0.0.5_IDL:Crowd:1.0_");
+
+  // Each name hashes to 0x40000025, whose home is slot 7684 of the 65,536 that a set of them has.
+  // A set holds the k-th name that it was given in slot 7684 - k, wrapping round, so its walk
+  // gives the names from the 7684th down to the first and then from the last down. They pass
+  // through three sets: the agent's, filled in the order of their texts; the one read; its copy.
+  constexpr int kHome = 7684;
+  const auto walk = [](const std::vector<int>& given) {
+    std::vector<int> walked;
+    for (int k = kHome; k >= 0; --k) walked.push_back(given[k]);
+    for (int k = kCount - 1; k > kHome; --k) walked.push_back(given[k]);
+    return walked;
+  };
+  std::vector<int> order(kCount);
+  std::iota(order.begin(), order.end(), 0);
+  for (int set = 0; set < 3; ++set) order = walk(order);
+
+  std::string expected =
+      kNoneActivable + kManual + "\tHOST: 127.0.0.5\n\n\t\tREPOSITORY ID: IDL:Crowd:1.0\n";
+  for (const int n : order) expected += "\t\t\tOBJECT NAME: " + colliding_text(n) + "\n";
+  // Too long to be shown when it differs.
+  const std::string listed = report({"-dbr", "Crowd"});
+  EXPECT_EQ(listed.size(), expected.size());
+  EXPECT_TRUE(listed == expected);
+
+  // The location service reads them too, and finds no reference among them.
+  EXPECT_EQ(report({"-d"}), one_agent("127.0.0.1") + kNoOads + kNoneActivable + kNoneManual);
+}
+
 TEST(AgentRoad, ThePatternIsABasicExpressionFoundAnywhere) {
   Agent agent;
   agent.add("127.0.0.5_IDL:Bank/Account:1.0_Checking");
@@ -139,6 +184,38 @@ TEST(AgentRoad, ThePatternIsABasicExpressionFoundAnywhere) {
   const Outcome invalid = domscan({"-br", "[a"});
   EXPECT_EQ(invalid.out, kNoneActivable + "domscan: Invalid regular expression: \n[a\n");
   EXPECT_EQ(invalid.status, 1);
+}
+
+TEST(AgentRoad, ListsNothingThatAStrangerForged) {
+  // A stranger on another host, and one on the agent's own host at another port.
+  for (const char* stranger : {"127.0.0.9", "127.0.0.1"}) {
+    Agent agent;
+    agent.add("127.0.0.5_IDL:Nameless:1.0");
+    agent.ask("impostor " + std::string(stranger) + " 127.0.0.9_IDL:Nameless:1.0");
+    EXPECT_EQ(
+        report({"-dbr", "Nameless"}),
+        kNoneActivable + kManual + "\tHOST: 127.0.0.5\n\n\t\tREPOSITORY ID: IDL:Nameless:1.0\n")
+        << stranger;
+  }
+}
+
+TEST(AgentRoad, BearsResultsOfAnotherVersionAsSilence) {
+  Agent agent;
+  agent.add("127.0.0.5_IDL:Nameless:1.0");
+  agent.ask("foreign-version 5");
+  const Outcome outcome = domscan({"-dbr", "Nameless"}, hurried());
+  EXPECT_EQ(outcome.out, kNoneActivable + kManual +
+                             "\tHOST: 127.0.0.5\n\n\t\tREPOSITORY ID: IDL:Nameless:1.0\n");
+  std::string unreadable;
+  for (int i = 0; i < 5; ++i) {
+    unreadable +=
+        "KSistream::readObject: Error reading Object from  stream. Make sure your 'write' "
+        "function and constructor from stream are correct\n";
+  }
+  EXPECT_EQ(outcome.err, unreadable);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(agent.heard("login"), 6);
+  EXPECT_EQ(agent.heard("locate"), 2) << "five tries of the login went unanswered";
 }
 
 }  // namespace

@@ -33,6 +33,18 @@ TEST(Discovery, PrefersTheChosenHostToThisOneAndThisOneToTheList) {
   EXPECT_EQ(agents({"BEACON_ADDR=127.0.0.3"}), one_agent(this_host));
 }
 
+TEST(Discovery, SaysFirstThatThisHostsNameHasNoAddressAndAsksLoopback) {
+  if (host_notice().empty()) GTEST_SKIP() << "this host's name has an address";
+  const Agent agent;
+  const TempDir folder;
+  const std::string file = folder.path() + "/report";
+  // The notice is taken out of what the tool's runs give, so this run writes to a file.
+  const Outcome outcome =
+      run({"/bin/sh", "-c", "exec \"$0\" -a -d >\"$1\"", built("bin/domscan"), file});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(read_file(file), host_notice() + one_agent("127.0.0.1"));
+}
+
 TEST(Discovery, AsksTheListedHostsInTurn) {
   const Agent agent("127.0.0.2");
   UdpSocket silent({"127.0.0.3", agent_port()}), commented({"127.0.0.4", agent_port()});

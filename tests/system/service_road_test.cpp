@@ -81,11 +81,27 @@ TEST(ServiceRoad, BearsBadRegistrationsAndADeadAgent) {
     }
   }
 
-  // Each of some fifteen listings waits three seconds for the dead agent.
+  // Of some fifteen listings, only the first waits three seconds for the dead agent.
   const std::string out = report({"-d"}, hurried(Duration(300)));
   const std::string rest = kOneOad + kImplementations;
   EXPECT_THAT(out, AnyOf(agents(3) + host("127.0.0.2") + host("127.0.0.3") + rest,
                          agents(3) + host("127.0.0.3") + host("127.0.0.2") + rest));
+}
+
+TEST(ServiceRoad, AsksEachSilentAgentOnceInARun) {
+  Agent near("127.0.0.1", {"127.0.0.2", "127.0.0.3", "127.0.0.4"}), far("127.0.0.2"),
+      mute("127.0.0.3"), holding("127.0.0.4");
+  mute.ask("mute-handler");
+  holding.ask("hold-listings");
+  const Bank checking("127.0.0.1", "127.0.0.1", "Checking");
+  const Bank savings("127.0.0.2", "127.0.0.2", "Savings");
+
+  EXPECT_EQ(report({"-dr", "Bank"}, hurried(Duration(300))),
+            kNoneActivable + kManual + host("127.0.0.2") + account("Savings") + host("127.0.0.1") +
+                account("Checking"));
+  EXPECT_GT(far.heard("handler"), 2) << "the run lists several times";
+  EXPECT_EQ(mute.heard("handler"), 3) << "three questions for one listing";
+  EXPECT_EQ(holding.heard("handler"), 1);
 }
 
 TEST(ServiceRoad, VerifyingLeavesOutAKilledAndASilentServer) {
@@ -120,6 +136,26 @@ TEST(ServiceRoad, ListsTwiceWhatItLearnsTwice) {
                                            host("127.0.0.1") + host("127.0.0.1") + kNoneActivable +
                                            kManual + host("127.0.0.1") + account("Checking") +
                                            "\t\t\tOBJECT NAME: Checking\n");
+}
+
+TEST(ServiceRoad, ADaemonAtTheAddressThatHasNoNameIsListedByIt) {
+  Agent agent;
+  agent.add("Activation::OAD", 4, "127.0.0.9", 1,
+            wire::to_ior_string(
+                {kOadId, "0.0.0.0", 1, wire::persistent_key(wire::Order::big, kOadId, "oad")}));
+  for (const char* words : {"-o", "-od"}) {
+    EXPECT_EQ(report({words}), "\ndomscan: Found 1 OADs in your domain\n" + host("0.0.0.0"))
+        << words;
+  }
+}
+
+TEST(ServiceRoad, ItsTraceShowsTheControlBytesOfANameAsCodes) {
+  Agent agent;
+  agent.add("127.0.0.5_IDL:A:1.0_\x1b]0;owned\x07");
+  EXPECT_EQ(report({"-dr", "A", "-LOCdebug", "1"}),
+            "UserObject for [127.0.0.5_IDL:A:1.0_\\x1b]0;owned\\x07] is null\n"
+            "all_repository_ids returning 0 names:\n" +
+                kNoneActivable + kNoneManual);
 }
 
 TEST(ServiceRoad, GivesWayToTheAgentsWhenThereIsNoService) {

@@ -191,5 +191,23 @@ TEST_F(Model, PrintsParametersAndARecursiveTypeOnce) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), once + once);
 }
 
+TEST_F(Model, PrintsOnlyAStructOrUnionOnceInOnePrintout) {
+  const auto count = [](const std::string& text, const std::string& line) {
+    std::size_t found = 0;
+    for (auto at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++found;
+    return found;
+  };
+  // Each member type holds a long, whose line tells how often the type is printed in full.
+  const std::pair<Type, std::size_t> cases[] = {
+      {exception({{"code", _tc_long}}), 2},
+      {structure({{"code", _tc_long}}, "IDL:Inner:1.0"), 1},
+  };
+  for (const auto& [member, in_full] : cases) {
+    const std::string text = printed(structure({{"first", member}, {"second", member}}));
+    EXPECT_EQ(count(text, "Repository id: " + std::string(member->id()) + "\n"), 2u) << text;
+    EXPECT_EQ(count(text, "CORBA::TCKind:tk_long\n"), in_full) << text;
+  }
+}
+
 }  // namespace
 }  // namespace samples

@@ -138,6 +138,48 @@ TEST_F(Wire, ATypeThatDoublesAtEveryLevelStaysSmall) {
   EXPECT_TRUE(decoded<Type>(bytes)->equal(doubling()));
 }
 
+TEST_F(Wire, ATwinBeyondManyLookAlikesIsStillReferredBackTo) {
+  // Each member is a chain of structures that differ only in the name of the innermost member.
+  const auto look_alike = [](int number) {
+    Part type = nameless(
+        tk_struct, [=](Writer& out) { out.u32(1).string(std::to_string(number)).u32(tk_long); });
+    for (int level = 1; level < 5; ++level) type = record_of({type});
+    return type;
+  };
+  constexpr int kLookAlikes = 2000;
+  std::vector<Part> members;
+  for (int number = 0; number < kLookAlikes; ++number) members.push_back(look_alike(number));
+  members.push_back(look_alike(0));
+
+  const Type read = decoded<Type>(encoded(decoded<Type>(written(record_of(members)))));
+  EXPECT_TRUE(Type(read->member_type(kLookAlikes)).get() == Type(read->member_type(0)).get());
+  EXPECT_FALSE(Type(read->member_type(1)).get() == Type(read->member_type(0)).get());
+}
+
+TEST_F(Wire, BasicTypesAreSharedAndATypeThatWouldTakeFarMoreMemoryIsRefused) {
+  constexpr ULong kMembers = 100000;
+  const Part kinds = nameless(tk_struct, [](Writer& out) {
+    out.u32(3 * kMembers);
+    for (ULong i = 0; i < kMembers; ++i) {
+      out.string("n").u32(tk_long);
+      out.string("s").u32(tk_string).u32(8);
+      list_of(kind(tk_long))(out.string("l"));
+    }
+  });
+  const Type read = decoded<Type>(written(kinds));
+  const auto member = [&](ULong index) { return Type(read->member_type(index)); };
+  EXPECT_TRUE(member(3 * kMembers - 3).get() == _tc_long);
+  EXPECT_TRUE(member(3 * kMembers - 2).get() == member(1).get());
+  EXPECT_TRUE(member(3 * kMembers - 1).get() == member(2).get());
+
+  // Each member takes 16 bytes, and a label, a name and a type to hold.
+  const Part choices = nameless(tk_union, [](Writer& out) {
+    out.u32(tk_long).u32(-1).u32(kMembers);
+    for (ULong i = 0; i < kMembers; ++i) out.u32(i).string("m").u32(tk_long);
+  });
+  EXPECT_THROW(decoded<Type>(written(choices)), MARSHAL);
+}
+
 TEST_F(Wire, TheFlatFormRefersBackToTheSameObjectOnly) {
   start_orb({"-ORBbackdii", "1"});
   const auto flat_tree = [](Long offset) -> Part {

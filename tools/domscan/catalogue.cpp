@@ -55,11 +55,7 @@ const DSCollection& value_of(const DSResource& entry) {
 }
 
 /// Even a host without a name gets its line, or its objects would pass for the previous host's.
-void print_heading(const char* host, bool names) {
-  const DSAddr address(0, host);
-  const char* const text = host_text(address, names);
-  print_host(text ? text : address.ntoa());
-}
+void print_heading(const char* host, bool names) { print_host(host_text(DSAddr(0, host), names)); }
 
 void print_instances(const char* repository_id, const DSCollection& instances) {
   const bool services = repository_id == kAnyInterface;

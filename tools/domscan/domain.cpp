@@ -30,7 +30,8 @@ bool _isOAD(std::string_view name) {
 }
 
 const char* host_text(const DSAddr& address, bool names) {
-  return names ? address.hostName() : address.ntoa();
+  const char* const name = names ? address.hostName() : nullptr;
+  return name ? name : address.ntoa();
 }
 
 void print_host(const char* host) {

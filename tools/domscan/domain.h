@@ -20,8 +20,8 @@ void report_failure(const CORBA_Exception& failure);
 /// Whether a repository id or interface name is the activation daemon's own.
 bool _isOAD(std::string_view name);
 
-/// The host's name or dotted quad, which lasts until the next call. The address 0 has no name:
-/// null.
+/// The host's name or dotted quad, which lasts until the next call. The address 0 has no name, and
+/// is given as its dotted quad.
 const char* host_text(const DSAddr& address, bool names);
 
 /// Writes the line that introduces a host, unless it is null.

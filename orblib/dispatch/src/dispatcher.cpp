@@ -55,8 +55,6 @@ dpDispatcher* dpDispatcher::instance() {
 
 void dpDispatcher::instance(dpDispatcher* dispatcher) { _instance = dispatcher; }
 
-dpDispatcher::~dpDispatcher() = default;
-
 void dpDispatcher::link(int fd, DispatcherMask kind, dpIOHandler* handler) {
   check_descriptor(fd);
   attach(fd, kind, handler);
@@ -73,11 +71,22 @@ void dpDispatcher::unlink(int fd) {
   detach(fd);
 }
 
+void dpDispatcher::unlink(int fd, DispatcherMask kind) {
+  check_descriptor(fd);
+  check_kind(kind);
+  if (fd >= limit()) return;
+  _interest[kind].clrBit(fd);
+  _results[kind].clrBit(fd);
+  _handlers[fd][kind] = nullptr;
+  if (_handlers[fd] == Handlers{}) detach(fd);
+}
+
 void dpDispatcher::attach(int fd, DispatcherMask kind, dpIOHandler* handler) {
   check_kind(kind);
   if (fd >= limit()) _handlers.resize(fd + 1);
   _handlers[fd][kind] = handler;
   _interest[kind].setBit(fd);
+  if (handler) handler->_on_a_dispatcher = true;
 }
 
 void dpDispatcher::detach(int fd) {
@@ -88,6 +97,7 @@ void dpDispatcher::detach(int fd) {
 }
 
 void dpDispatcher::startTimer(long sec, long usec, dpIOHandler* handler) {
+  handler->_on_a_dispatcher = true;
   _timers.insert(dpTimerQueue::currentTime() + duration(sec, usec), handler);
 }
 

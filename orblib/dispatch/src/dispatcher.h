@@ -11,7 +11,9 @@
 /// a handler. Handlers may call back into it, nested cycles included; what they throw ends the
 /// cycle and reaches the caller of `dispatch`.
 ///
-/// A descriptor outside 0 to 4095, or an unknown kind of interest, aborts the process.
+/// A descriptor outside 0 to 4095, or an unknown kind of interest, aborts the process. A handler
+/// that is destroyed leaves it; a dispatcher that is destroyed drops its timers without calling
+/// them.
 class dpDispatcher {
  public:
   enum DispatcherMask : int { ReadMask = 0, WriteMask = 1, ExceptMask = 2 };
@@ -22,7 +24,7 @@ class dpDispatcher {
   /// Makes `dispatcher` the process dispatcher, without deleting the previous one.
   static void instance(dpDispatcher* dispatcher);
 
-  dpDispatcher() = default;
+  dpDispatcher();
   dpDispatcher(const dpDispatcher&) = delete;
   dpDispatcher& operator=(const dpDispatcher&) = delete;
   virtual ~dpDispatcher();
@@ -33,6 +35,9 @@ class dpDispatcher {
 
   /// Removes the handlers of all three kinds.
   virtual void unlink(int fd);
+
+  /// Removes the handler of that kind alone.
+  virtual void unlink(int fd, DispatcherMask kind);
 
   /// Starts a one-shot timer, due that long from now.
   virtual void startTimer(long sec, long usec, dpIOHandler* handler);
@@ -82,6 +87,8 @@ class dpDispatcher {
   virtual void checkConnections();
 
  private:
+  friend class dpIOHandler;
+
   static constexpr int kKinds = 3;
   using Masks = std::array<dpFdMask, kKinds>;
   using Handlers = std::array<dpIOHandler*, kKinds>;
@@ -98,6 +105,10 @@ class dpDispatcher {
   /// A nested cycle or a throw cuts a cycle short. `select` will report its descriptors again, but
   /// nothing would bring back the ready marks that it had yet to serve.
   void renew_unserved_marks();
+
+  /// Takes the descriptors and timers of a handler that is being destroyed out of every dispatcher.
+  static void forget_everywhere(const dpIOHandler* handler);
+  void forget(const dpIOHandler* handler);
 
   static dpDispatcher* _instance;
 

@@ -27,6 +27,10 @@ void dpTimerQueue::remove(dpIOHandler* handler) {
   }
 }
 
+void dpTimerQueue::remove_all(const dpIOHandler* handler) {
+  _timers.remove_if([handler](const Timer& timer) { return timer.handler == handler; });
+}
+
 void dpTimerQueue::expire(timeval now) {
   while (!isEmpty() && earliestTime() < now) {
     dpIOHandler* handler = _timers.front().handler;

@@ -26,6 +26,9 @@ class dpTimerQueue {
   /// Removes the handler's first timer only.
   void remove(dpIOHandler* handler);
 
+  /// Removes every timer of the handler.
+  void remove_all(const dpIOHandler* handler);
+
   /// Fires every timer that is due strictly before `now`.
   void expire(timeval now);
 

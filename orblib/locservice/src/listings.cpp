@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "orblib/base/src/agent/user.h"
+#include "orblib/base/src/process/printable.h"
 #include "orblib/base/src/process/scope.h"
 #include "orblib/locservice/src/agent_impl.h"
 #include "orblib/locservice/src/registrations.h"
@@ -19,7 +20,7 @@ template <class Names>
 void trace_names(const char* heading, const char* label, const Names& names) {
   trace(true, heading, names.length(), " names:");
   CORBA::ULong position = 0;
-  for (const char* name : names) trace(true, label, ++position, ": ", name);
+  for (const char* name : names) trace(true, label, ++position, ": ", base::printable(name));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "orblib/base/src/agent/user.h"
+#include "orblib/base/src/process/printable.h"
 #include "orblib/base/src/process/scope.h"
 #include "orblib/locservice/src/agent_impl.h"
 #include "orblib/locservice/src/options.h"
@@ -73,11 +74,11 @@ TAVORB* AgentImpl::_orb() {
 CORBA_Object* AgentImpl::_objectFromRegisteredName(const DSName& name) {
   const char* const reference = reference_in(name);
   if (!reference) {
-    trace(_debug, "UserObject for [", name.text(), "] is null");
+    trace(_debug, "UserObject for [", base::printable(name.text()), "] is null");
     return nullptr;
   }
 
-  trace(_debug, "Obtaining object from userObject [", reference, "]");
+  trace(_debug, "Obtaining object from userObject [", base::printable(reference), "]");
   CORBA_Object_var object;
   try {
     object = _orb()->string_to_object(reference);
@@ -90,8 +91,8 @@ CORBA_Object* AgentImpl::_objectFromRegisteredName(const DSName& name) {
   if (CORBA::is_nil(object)) {
     trace(_debug, "unstringified object is NULL");
   } else {
-    trace(_debug, "Object=[", or_nil(object->_interface_name()), ",",
-          or_nil(object->_object_name()), "]");
+    trace(_debug, "Object=[", base::printable(or_nil(object->_interface_name())), ",",
+          base::printable(or_nil(object->_object_name())), "]");
   }
   return object._retn();
 }

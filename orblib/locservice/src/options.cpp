@@ -1,7 +1,10 @@
 #include "orblib/locservice/src/options.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <limits>
 #include <string_view>
@@ -21,11 +24,19 @@ bool read_flag(std::string_view option, const char* value) {
   return *value == '1';
 }
 
+/// Reads the value as the conversion to a 32-bit unsigned long does: white space and a sign may
+/// lead, a minus sign negates modulo 2 to the 32, and a magnitude too large for 32 bits gives the
+/// largest value.
 CORBA::ULong read_seconds(std::string_view option, const char* value) {
-  char* end = nullptr;
-  const unsigned long seconds = std::strtoul(value, &end, 10);
-  if (end == value) refuse(option, " must be followed by an unsigned long");
-  return std::min<unsigned long>(seconds, std::numeric_limits<CORBA::ULong>::max());
+  const char* digits = value;
+  while (std::isspace(static_cast<unsigned char>(*digits))) ++digits;
+  const bool negative = *digits == '-';
+  if (*digits == '-' || *digits == '+') ++digits;
+  CORBA::ULong magnitude = 0;
+  const auto [end, error] = std::from_chars(digits, digits + std::strlen(digits), magnitude);
+  if (end == digits) refuse(option, " must be followed by an unsigned long");
+  if (error == std::errc::result_out_of_range) return std::numeric_limits<CORBA::ULong>::max();
+  return negative ? 0U - magnitude : magnitude;
 }
 
 }  // namespace

@@ -96,7 +96,9 @@ void TAVTriggerHandler::timerExpired(long, long) {
   if (user && !_destroyPending) return register_with(*user);
 
   // The agent client is only missing once it is shut down, and then nothing reaches this trigger.
-  if (user) user->removeTrigger(service_named(_name).get(), *this);
+  if (user && user->removeTrigger(service_named(_name).get(), *this) == DSUser::kBusy) {
+    return startTimer(kRetryMicroseconds);
+  }
   remove();
   delete this;
 }

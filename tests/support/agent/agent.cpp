@@ -52,6 +52,12 @@ void Agent::add(const std::string& name, int service_type, const std::string& ho
       " " + reference);
 }
 
+void Agent::add_colliding(int count, const std::string& name, int service_type,
+                          const std::string& host, int port) {
+  ask("add-colliding " + std::to_string(count) + " " + name + " " + std::to_string(service_type) +
+      " " + host + " " + std::to_string(port));
+}
+
 std::vector<std::string> Agent::providers() { return words_of(ask("providers")); }
 
 std::vector<std::string> Agent::history(const std::string& event) {

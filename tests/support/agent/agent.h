@@ -28,12 +28,18 @@ class Agent {
   void add(const std::string& name, int service_type = 4, const std::string& host = "127.0.0.1",
            int port = 1, const std::string& reference = "");
 
+  /// Holds `count` providers like `add`, each named `name` and a text of 30 letters, whose names
+  /// all have one hash.
+  void add_colliding(int count, const std::string& name, int service_type = 4,
+                     const std::string& host = "127.0.0.1", int port = 1);
+
   /// The text of each provider's name, sorted.
   std::vector<std::string> providers();
 
-  /// How often it has heard something: "locate", "login", "alive", "close", "agents", "names", a
-  /// client's "ack", "still-here" or "closed", and "find", "list", "register", "unregister",
-  /// "watch", "unwatch" or "suspect", each of these alone or followed by a blank and a name.
+  /// How often it has heard something: "locate", "handler", "login", "alive", "close", "agents",
+  /// "names", a client's "ack", "still-here" or "closed", and "find", "list", "register",
+  /// "unregister", "watch", "unwatch" or "suspect", each of these alone or followed by a blank and
+  /// a name.
   int heard(const std::string& event);
   /// The names heard with an event, each once, in the order in which they first came.
   std::vector<std::string> history(const std::string& event);

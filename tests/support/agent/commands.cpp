@@ -3,6 +3,8 @@
 //
 //   add NAME TYPE HOST PORT [REFERENCE]      hold a provider of that service type
 //   remove NAME TYPE HOST PORT [REFERENCE]   let it go
+//   add-colliding N NAME TYPE HOST PORT      hold N providers, each named NAME and a text of 30
+//                                            letters, whose names all share one hash
 //   providers                                the name of each provider held
 //   heard EVENT                              how often that was heard (see agent.h)
 //   history EVENT                            the names heard with it, each once, oldest first
@@ -15,10 +17,17 @@
 //   forget                                   no longer know any client
 //   probe                                    ask every client whether it is alive
 //   dismiss                                  tell every client to close
+//   mute-handler                             no longer say where the client handler is
+//   hold-listings                            take each listing's request, and never answer it
+//   trickle-listings MILLISECONDS            send each listing in pieces, with that pause between
+//   impostor ADDRESS NAME                    have a stranger at ADDRESS say first where the client
+//                                            handler is, naming one of its own that lists NAME
+//   foreign-version N                        give the next N results a foreign version tag
 #include <sstream>
 
 #include "orblib/dispatch/src/dispatcher.h"
 #include "tests/support/agent/server.h"
+#include "tests/support/collisions.h"
 
 namespace test_agent {
 namespace {
@@ -52,6 +61,13 @@ std::string Server::obey(const std::string& line) {
   if (std::string event; command == "history" && words >> event) return _history[event];
   if (command == "add") {
     if (const Provider provider = read_provider(words); words) add(provider, Registry::kNoOwner);
+  } else if (std::size_t count = 0; command == "add-colliding" && words >> count) {
+    const Provider model = read_provider(words);
+    for (std::size_t n = 0; words && n < count; ++n) {
+      const std::string text = model->name.text() + test::colliding_text(n);
+      const DSName name(text.c_str(), model->name.arg_type, model->name.service_type);
+      add(base::make_ref<DSProvider>(name, model->address), Registry::kNoOwner);
+    }
   } else if (command == "remove") {
     announce_gone(_registry.remove(*read_provider(words)));
   } else if (command == "drop") {
@@ -73,6 +89,16 @@ std::string Server::obey(const std::string& line) {
     ask_clients(DSRequest::REQ_ARE_YOU_ALIVE);
   } else if (command == "dismiss") {
     ask_clients(DSRequest::REQ_CLOSE);
+  } else if (command == "mute-handler") {
+    _handler_muted = true;
+  } else if (command == "hold-listings") {
+    _listings_held = true;
+  } else if (command == "trickle-listings") {
+    words >> _trickle_milliseconds;
+  } else if (std::string address, forged; command == "impostor" && words >> address >> forged) {
+    start_impostor(address, forged);
+  } else if (command == "foreign-version") {
+    words >> _to_misversion;
   } else {
     return "?";
   }

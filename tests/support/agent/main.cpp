@@ -16,7 +16,8 @@ namespace test_agent {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: test_agent [--host ADDRESS] [--port PORT] [--peer ADDRESS]... [--hear ADDRESS]";
+    "usage: test_agent [--host ADDRESS] [--port PORT] [--peer ADDRESS]... [--hear ADDRESS]"
+    " [--claim ADDRESS]";
 
 Options read_options(int argc, char** argv) {
   Options options;
@@ -27,6 +28,8 @@ Options read_options(int argc, char** argv) {
     const bool has_value = i + 1 < argc;
     if (word == "--hear" && has_value) {
       options.also_at = argv[++i];
+    } else if (word == "--claim" && has_value) {
+      options.claimed = argv[++i];
     } else if (word == "--host" && has_value) {
       options.host = argv[++i];
     } else if (word == "--port" && has_value) {

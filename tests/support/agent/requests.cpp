@@ -2,10 +2,17 @@
 #include "tests/support/agent/server.h"
 
 namespace test_agent {
+namespace {
+
+constexpr const char* kForeignVersion = "Tessaron 9.9";
+
+}  // namespace
 
 void Server::reply(const Endpoint& to, const DSRequest& request, DSReply::StatusCode status,
                    DSResource* payload) {
-  send(to, DSReply(DSReply::REP_RESULT, request, status, payload));
+  DSReply result(DSReply::REP_RESULT, request, status, payload);
+  if (spend(_to_misversion)) result.version = KSString(kForeignVersion);
+  send(to, result);
 }
 
 void Server::on_request(const Endpoint& from, DSRequest& request) {

@@ -29,7 +29,9 @@ bool port_is_closed(const DSAddr& address) {
 
 }  // namespace
 
-Server::Server(const Options& options) : _address(options.port, options.host.c_str()) {
+Server::Server(const Options& options)
+    : _address(options.port, options.host.c_str()),
+      _claimed(options.claimed.empty() ? _address : DSAddr(options.port, options.claimed.c_str())) {
   for (const std::string& peer : options.peers) {
     _peers.emplace(DSAddr(0, peer.c_str()).address(), options.port);
   }
@@ -45,7 +47,9 @@ Server::Server(const Options& options) : _address(options.port, options.host.c_s
 
 int Server::inputReady(int fd) {
   if (fd == _listings.fd()) {
-    serve_listing();
+    serve_listing(_listings, _registry);
+  } else if (_impostor && fd == _impostor->listings.fd()) {
+    serve_listing(_impostor->listings, _impostor->registry);
   } else {
     serve_datagram(fd == _datagrams.fd() ? _datagrams : _broadcasts);
   }
@@ -96,9 +100,16 @@ void Server::on_agent_message(const Endpoint& from, const DSAMessage& message) {
 
   if (message.type == DSAMessage::AMSG_LOCATE_AGENT) {
     note("locate");
-    answer(new DSAddr(_address));
+    answer(new DSAddr(_claimed));
   } else if (message.type == DSAMessage::AMSG_CLIENT_HANDLER) {
-    answer(new DSAddr(_listings.port(), _address.address()));
+    note("handler");
+    if (_impostor) {
+      const sockaddr_in peer = DSAddr(from.second, from.first).socket_address();
+      auto* const forged = new DSAddr(_impostor->listings.port(), _impostor->host);
+      _impostor->datagrams.send(
+          &peer, DSAReply(DSAReply::AREP_LOCATED, message, DSAReply::AST_OK, forged));
+    }
+    if (!_handler_muted) answer(new DSAddr(_listings.port(), _address.address()));
   } else if (message.type == DSAMessage::AMSG_SUSPECT_PROVIDER && provider) {
     note("suspect", &provider->name);
     examine(*provider);
@@ -119,8 +130,8 @@ void Server::examine(const DSProvider& suspect) {
   }
 }
 
-void Server::serve_listing() {
-  const std::unique_ptr<KStcpstream> client(_listings.acceptConnection());
+void Server::serve_listing(KStcpstream& listener, const Registry& registry) {
+  std::unique_ptr<KStcpstream> client(listener.acceptConnection());
   const auto request = base::received<DSRequest>(client ? client->receive() : nullptr);
   if (!request) return;
 
@@ -128,13 +139,13 @@ void Server::serve_listing() {
   const auto* name = base::object_cast<DSName>(request->payload.get());
   if (request->request_type == DSRequest::REQ_ALL_NAMES) {
     note("names");
-    listing = _registry.names();
+    listing = registry.names();
   } else if (request->request_type == DSRequest::REQ_ALL_PROVIDERS && name) {
     note("list", name);
-    listing = _registry.providers(*name);
+    listing = registry.providers(*name);
   }
   const auto status = listing ? DSReply::ST_OK : kRefused;
-  client->send(DSReply(DSReply::REP_RESULT, *request, status, listing.get()), 0);
+  answer_listing(std::move(client), DSReply(DSReply::REP_RESULT, *request, status, listing.get()));
 }
 
 }  // namespace test_agent

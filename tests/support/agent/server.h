@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ struct Options {
   std::vector<std::string> peers;
   /// A further address to listen at, such as a broadcast address; empty for none.
   std::string also_at;
+  /// The address that it gives those who seek an agent; empty for its own.
+  std::string claimed;
 };
 
 /// A location agent, served by the process dispatcher. Look-ups and triggers reach across its
@@ -59,8 +62,20 @@ class Server : public dpIOHandler {
   void reply(const Endpoint& to, const DSRequest& request, DSReply::StatusCode status,
              DSResource* payload = nullptr);
 
+  /// Answers for the client handler from another address, naming a handler of its own that
+  /// lists what it forged.
+  struct Impostor {
+    unsigned int host;
+    KSudpstream datagrams;
+    KStcpstream listings;
+    Registry registry;
+  };
+
   void serve_datagram(KSudpstream& socket);
-  void serve_listing();
+  void serve_listing(KStcpstream& listener, const Registry& registry);
+  void answer_listing(std::unique_ptr<KStcpstream> client, const DSReply& reply);
+  void trickle(KStcpstream& client, const DSReply& reply) const;
+  void start_impostor(const std::string& address, const std::string& forged);
   void on_agent_message(const Endpoint& from, const DSAMessage& message);
   void on_reply(const DSReply& reply);
 
@@ -82,6 +97,7 @@ class Server : public dpIOHandler {
   void drop_client(Endpoint client);
 
   DSAddr _address;
+  DSAddr _claimed;
   std::set<Endpoint> _peers;
   KSudpstream _datagrams;
   KSudpstream _broadcasts;
@@ -102,6 +118,17 @@ class Server : public dpIOHandler {
   /// How many more requests for the other agents it refuses.
   int _to_refuse = 0;
   DSReply::StatusCode _login_status = DSReply::ST_OK;
+
+  /// Faults of the client handler and of results, each until the agent ends.
+  bool _handler_muted = false;
+  bool _listings_held = false;
+  /// The connections of listings that it holds unanswered.
+  std::vector<std::unique_ptr<KStcpstream>> _held;
+  /// The pause between the pieces of a listing that it trickles; 0 sends it whole.
+  int _trickle_milliseconds = 0;
+  std::unique_ptr<Impostor> _impostor;
+  /// How many more results it sends with a foreign version tag.
+  int _to_misversion = 0;
 };
 
 }  // namespace test_agent

@@ -78,7 +78,10 @@ CORBA_Any::CORBA_Any(const CORBA_Any& other) : CORBA_Any() { *this = other; }
 
 CORBA_Any::CORBA_Any(CORBA_TypeCode* type, void* value, CORBA::Boolean release) : CORBA_Any() {
   const CORBA::TCKind kind = held_kind(type);
-  if (!value && kind == CORBA::tk_any) {
+  if (is_empty(kind)) {
+    // Kept as it came, though nothing reads or frees it.
+    _hold(type, value, 0, release);
+  } else if (!value && kind == CORBA::tk_any) {
     replace(type, new CORBA_Any, true);
   } else if (!value && kind == CORBA::tk_TypeCode) {
     replace(type, CORBA::_tc_null_get(), true);

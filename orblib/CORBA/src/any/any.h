@@ -28,7 +28,8 @@ class CORBA_Any {
   CORBA_Any();
   /// A deep copy. Raises CORBA_INTERNAL for a kind that has no values.
   CORBA_Any(const CORBA_Any& other);
-  /// As `replace`, but a null Any or TypeCode becomes an empty one.
+  /// As `replace`, but a null Any or TypeCode becomes an empty one, and a value of `tk_null` or
+  /// `tk_void` stays in its field, unread and never freed.
   CORBA_Any(CORBA_TypeCode* type, void* value, CORBA::Boolean release = 0);
   CORBA_Any(CORBA_TypeCode* type, const CORBA_MarshalOutBuffer& encoded);
   ~CORBA_Any();

@@ -41,7 +41,8 @@ std::string_view hashed_bytes(const CORBA_Any& any) {
 
 long idl::compare_values(const CORBA_Any& a, const CORBA_Any& b) {
   const CORBA::TCKind kind = a._type()._unaliased().kind();
-  if (!has_value_form(kind)) return 0;
+  // A null or void Any may keep a pointer that it was given, but has no value.
+  if (!has_value_form(kind) || kind == CORBA::tk_null || kind == CORBA::tk_void) return 0;
   if (!a._held() || !b._held()) return (a._held() != nullptr) - (b._held() != nullptr);
   if (is_cell(kind)) return cell_bytes(kind, a._held()).compare(cell_bytes(kind, b._held()));
 

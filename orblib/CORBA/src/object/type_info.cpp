@@ -1,12 +1,16 @@
 #include "orblib/CORBA/src/object/type_info.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "orblib/CORBA/src/object/object.h"
 #include "orblib/base/src/process/assertion.h"
+#include "orblib/base/src/process/immortal.h"
 #include "orblib/tav/src/containers/var.h"
 #include "orblib/tav/src/core/type_record.h"
 
@@ -45,6 +49,20 @@ std::vector<const CORBA_TypeInfo*> bases_in(std::va_list list) {
   return bases;
 }
 
+/// Whether every base has registered. A static handle of a file whose initialisers have not run
+/// yet is still all zeros.
+bool all_registered(const std::vector<const CORBA_TypeInfo*>& bases) {
+  return std::ranges::all_of(bases, [](const CORBA_TypeInfo* base) { return base->impl(); });
+}
+
+std::optional<std::string> copy_of(const char* text) {
+  return text ? std::optional<std::string>(text) : std::nullopt;
+}
+
+const char* text_of(const std::optional<std::string>& text) {
+  return text ? text->c_str() : nullptr;
+}
+
 }  // namespace
 
 struct CORBA_TypeInfo::Wrappers {
@@ -52,6 +70,21 @@ struct CORBA_TypeInfo::Wrappers {
   std::span<CORBA_ObjectFactory> remote{};
   std::span<CORBA_ObjectFactory> local{};
 };
+
+/// A stub-side handle that registers once its bases have, with what it registers.
+struct CORBA_TypeInfo::Waiting {
+  CORBA_TypeInfo* handle;
+  std::optional<std::string> name;
+  std::optional<std::string> repository_id;
+  CORBA_ObjectFactory factory;
+  Bases bases;
+  Wrappers wrappers;
+};
+
+std::vector<CORBA_TypeInfo::Waiting>& CORBA_TypeInfo::waiting() {
+  static const base::Immortal<std::vector<Waiting>> handles;
+  return *handles;
+}
 
 CORBA_TypeInfo::CORBA_TypeInfo(const char* name, unsigned long method_count,
                                const CORBA_MethodDescription* methods)
@@ -96,12 +129,40 @@ CORBA_TypeInfo::CORBA_TypeInfo(const char* name, const char* repository_id,
 }
 
 CORBA_TypeInfo::~CORBA_TypeInfo() {
+  std::erase_if(waiting(), [this](const Waiting& entry) { return entry.handle == this; });
+  if (!_impl) return;
   TAVTypeInfo::withdraw(*this, _methods);
   TAVResource::_release(_impl);
 }
 
 void CORBA_TypeInfo::_init(const char* name, const char* repository_id, CORBA_ObjectFactory factory,
                            Bases bases, const Wrappers& wrappers) {
+  // The handle of a base in another file may come later, whatever the order of the files. This
+  // one then waits for it, so that its trace can name it.
+  if (!all_registered(bases)) {
+    waiting().push_back(
+        {this, copy_of(name), copy_of(repository_id), factory, std::move(bases), wrappers});
+    return;
+  }
+  _register(name, repository_id, factory, std::move(bases), wrappers);
+  register_waiting();
+}
+
+void CORBA_TypeInfo::register_waiting() noexcept {
+  std::vector<Waiting>& handles = waiting();
+  const auto ready = [](const Waiting& entry) { return all_registered(entry.bases); };
+  // In the order in which they came, since each may let an earlier one go.
+  for (auto next = std::ranges::find_if(handles, ready); next != handles.end();
+       next = std::ranges::find_if(handles, ready)) {
+    Waiting entry = std::move(*next);
+    handles.erase(next);
+    entry.handle->_register(text_of(entry.name), text_of(entry.repository_id), entry.factory,
+                            std::move(entry.bases), entry.wrappers);
+  }
+}
+
+void CORBA_TypeInfo::_register(const char* name, const char* repository_id,
+                               CORBA_ObjectFactory factory, Bases bases, const Wrappers& wrappers) {
   if (tracing()) trace_class(name);
   set_bases(name, repository_id, factory, std::move(bases));
   _impl->setChainComposer(wrappers.composer);

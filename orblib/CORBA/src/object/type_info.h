@@ -36,8 +36,10 @@ class CORBA_TypeInfo {
   CORBA_TypeInfo(const char* name, unsigned long method_count,
                  const CORBA_MethodDescription* methods);
 
-  /// The stub side. The handles of the direct bases follow, ended by `nullptr`; they need not be
-  /// constructed yet. Raises CORBA_BAD_PARAM when another interface has the repository id.
+  /// The stub side. The handles of the direct bases follow, ended by `nullptr`. A static base that
+  /// is not built yet, in a file whose initialisers come later, is waited for: this handle
+  /// registers just after it. Raises CORBA_BAD_PARAM when another interface has the repository id;
+  /// after a wait that ends the process, as any failure of a static initialiser does.
   CORBA_TypeInfo(const char* name, const char* repository_id, CORBA_ObjectFactory factory, ...);
 
   /// The stub side, with wrapper factories for objects of other processes.
@@ -80,9 +82,17 @@ class CORBA_TypeInfo {
  private:
   using Bases = std::vector<const CORBA_TypeInfo*>;
   struct Wrappers;
+  struct Waiting;
+
+  /// The stub-side handles whose bases have not all registered.
+  static std::vector<Waiting>& waiting();
+  /// Registers every waiting handle whose bases have now registered.
+  static void register_waiting() noexcept;
 
   void _init(const char* name, const char* repository_id, CORBA_ObjectFactory factory, Bases bases,
              const Wrappers& wrappers);
+  void _register(const char* name, const char* repository_id, CORBA_ObjectFactory factory,
+                 Bases bases, const Wrappers& wrappers);
   void set_bases(const char* name, const char* repository_id, CORBA_ObjectFactory factory,
                  Bases bases);
 

@@ -23,3 +23,46 @@ TAV_DEFINE_TYPECODE(CORBA, wchar, new TypeCode(tk_wchar, true));
 TAV_DEFINE_TYPECODE(CORBA, wstring, new TypeCode(ULong{0}, Boolean{true}, /*wide=*/true));
 TAV_DEFINE_TYPECODE(CORBA, NamedValue,
                     idl::struct_type("IDL:omg.org/CORBA/NamedValue:1.0", "NamedValue", {}));
+
+CORBA_TypeCode* idl::predefined(CORBA::TCKind kind) {
+  switch (kind) {
+    case CORBA::tk_null:
+      return CORBA::_tc_null_get();
+    case CORBA::tk_void:
+      return CORBA::_tc_void_get();
+    case CORBA::tk_short:
+      return CORBA::_tc_short_get();
+    case CORBA::tk_long:
+      return CORBA::_tc_long_get();
+    case CORBA::tk_ushort:
+      return CORBA::_tc_ushort_get();
+    case CORBA::tk_ulong:
+      return CORBA::_tc_ulong_get();
+    case CORBA::tk_float:
+      return CORBA::_tc_float_get();
+    case CORBA::tk_double:
+      return CORBA::_tc_double_get();
+    case CORBA::tk_boolean:
+      return CORBA::_tc_boolean_get();
+    case CORBA::tk_char:
+      return CORBA::_tc_char_get();
+    case CORBA::tk_octet:
+      return CORBA::_tc_octet_get();
+    case CORBA::tk_any:
+      return CORBA::_tc_any_get();
+    case CORBA::tk_TypeCode:
+      return CORBA::_tc_TypeCode_get();
+    case CORBA::tk_Principal:
+      return CORBA::_tc_Principal_get();
+    case CORBA::tk_longlong:
+      return CORBA::_tc_longlong_get();
+    case CORBA::tk_ulonglong:
+      return CORBA::_tc_ulonglong_get();
+    case CORBA::tk_longdouble:
+      return CORBA::_tc_longdouble_get();
+    case CORBA::tk_wchar:
+      return CORBA::_tc_wchar_get();
+    default:
+      return nullptr;
+  }
+}

@@ -29,3 +29,10 @@ TAV_DECLARE_TYPECODE(wstring);
 TAV_DECLARE_TYPECODE(NamedValue);
 
 }  // namespace CORBA
+
+namespace idl {
+
+/// The constant of a kind without parameters, such as `CORBA::_tc_long`; null for other kinds.
+CORBA_TypeCode* predefined(CORBA::TCKind kind);
+
+}  // namespace idl

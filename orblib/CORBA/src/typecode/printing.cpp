@@ -15,10 +15,8 @@ constexpr const char* kKindNames[] = {
     "tk_ulonglong", "tk_longdouble", "tk_wchar",   "tk_wstring", "tk_fixed",
 };
 
-/// The kinds that a printout shows in full only once.
-bool has_member_types(CORBA::TCKind kind) {
-  return kind == CORBA::tk_struct || kind == CORBA::tk_union || kind == CORBA::tk_except;
-}
+/// The kinds that a printout shows in full only once: those that can contain themselves.
+bool is_recorded(CORBA::TCKind kind) { return kind == CORBA::tk_struct || kind == CORBA::tk_union; }
 
 bool was_printed(const TAVostream& out, CORBA_TypeCode* type) {
   try {
@@ -49,7 +47,7 @@ void print_in_full(TAVostream& out, CORBA_TypeCode* type) {
     if (level == 0) out.clear_out_table();
   });
 
-  if (has_member_types(type->kind())) remember(out, type);
+  if (is_recorded(type->kind())) remember(out, type);
   print_id(out, *type);
   pretty_print(out, type->kind());
   for (CORBA::ULong i = 0; i < type->param_count(); ++i) {
@@ -69,7 +67,7 @@ TAVostream& pretty_print(TAVostream& out, CORBA::TCKind kind) {
 TAVostream& pretty_print(TAVostream& out, CORBA_TypeCode* type) {
   if (!type) {
     out << "(nil)";
-  } else if (has_member_types(type->kind()) && was_printed(out, type)) {
+  } else if (is_recorded(type->kind()) && was_printed(out, type)) {
     print_id(out, *type);
   } else {
     print_in_full(out, type);

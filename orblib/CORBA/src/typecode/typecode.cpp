@@ -151,16 +151,19 @@ const CORBA_TypeCode& CORBA_TypeCode::_unaliased() const {
 }
 
 void CORBA_TypeCode::index_labels() {
+  _labels = std::make_unique<Labels>();
   for (CORBA::ULong i = 0; i < member_count(); ++i) {
     const CORBA_Any& label = _member_label(i);
     if (label._held())
-      _labels.emplace(label_key(label._type()._unaliased().kind(), label._held()), i);
+      _labels->emplace(label_key(label._type()._unaliased().kind(), label._held()), i);
   }
 }
 
 CORBA_TypeCode& CORBA_TypeCode::_selected_type(CORBA::TCKind kind, const void* cell) const {
-  const auto match = _labels.find(label_key(kind, cell));
-  if (match != _labels.end()) return _member_type(match->second);
+  if (_labels) {
+    const auto match = _labels->find(label_key(kind, cell));
+    if (match != _labels->end()) return _member_type(match->second);
+  }
   if (default_index() < 0) throw CORBA_BAD_PARAM();
   return _member_type(_default_index);
 }

@@ -167,8 +167,9 @@ class CORBA_TypeCode {
   CORBA_String_var _id = nullptr;
   std::vector<CORBA_Any_var> _parameters;
   CORBA::Long _default_index = -1;
-  /// The members of a union by their labels.
-  std::unordered_map<std::string, CORBA::ULong> _labels;
+  /// The members of a union by their labels. Only unions have them, and most types are no unions.
+  using Labels = std::unordered_map<std::string, CORBA::ULong>;
+  std::unique_ptr<Labels> _labels;
 
   // Types that may refer to each other in a cycle form a family, which lives and dies as one. Its
   // head owns the others and counts the references to any of them from outside.
@@ -215,7 +216,7 @@ struct TAVKeyTraits<CORBA_TypeCode*> {
 TAVostream& operator<<(TAVostream& out, CORBA_TypeCode* type);
 
 /// Stores a new reference in `type` without releasing what it held. Raises CORBA_MARSHAL for a
-/// description that no type can have.
+/// description that no type can have, or that would take far more memory than its bytes.
 TAVistream& operator>>(TAVistream& in, CORBA_TypeCode*& type);
 
 TAVostream& pretty_print(TAVostream& out, CORBA_TypeCode* type);

@@ -2,9 +2,11 @@
 #include <cstring>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "orblib/CORBA/src/cdr/encapsulation.h"
 #include "orblib/CORBA/src/typecode/comparison.h"
+#include "orblib/CORBA/src/typecode/fingerprint.h"
 #include "orblib/CORBA/src/typecode/predefined.h"
 #include "orblib/CORBA/src/typecode/wire_form.h"
 #include "orblib/base/src/process/scope.h"
@@ -93,6 +95,10 @@ class StandardWriter {
   // allowance a repeated part is always referred back to, and look-alikes are not compared.
   static constexpr std::size_t kFreeAllowance = std::size_t{64} << 10;
   static constexpr std::size_t kAllowancePerByte = 64;
+  // Look-alikes that turn out to differ are paid from a smaller allowance of their own, which the
+  // types written and the twins found replenish.
+  static constexpr std::size_t kFreeMisses = std::size_t{64} << 10;
+  static constexpr std::size_t kMissesPerByte = 1;
 
   struct Written {
     long position;
@@ -145,8 +151,10 @@ class StandardWriter {
     if (!is_new) {
       _spent += own_size(type);
     } else {
-      _allowance += kAllowancePerByte * own_size(type);
-      if (shares(type)) _by_hash.emplace(idl::hash_of(type), &type);
+      const std::size_t size = own_size(type);
+      _allowance += kAllowancePerByte * size;
+      _misses_allowed += kMissesPerByte * size;
+      if (shares(type)) _look_alikes[look_alike_key(type)].push_back(&type);
     }
     return entry->second;
   }
@@ -162,21 +170,38 @@ class StandardWriter {
     return std::nullopt;
   }
 
+  /// Types of the same structure but different hashes are not taken for twins: the hash leaves
+  /// out some names, and where it differs, the twin was never sought.
+  std::uint64_t look_alike_key(Type& type) { return _fingerprints.of(type) ^ idl::hash_of(type); }
+
   std::optional<long> position_of_twin(Type& type) {
-    auto [candidate, end] = _by_hash.equal_range(idl::hash_of(type));
-    for (; candidate != end && _spent <= _allowance; ++candidate) {
-      if (!idl::identical(type, *candidate->second, _spent)) continue;
-      const Written twin = _written.at(candidate->second);
+    const auto look_alikes = _look_alikes.find(look_alike_key(type));
+    if (look_alikes == _look_alikes.end()) return std::nullopt;
+    for (Type* const candidate : look_alikes->second) {
+      if (_spent > _allowance || _missed > _misses_allowed) break;
+      std::size_t steps = 0;
+      const bool found = idl::identical(type, *candidate, steps);
+      _spent += steps;
+      if (!found) {
+        _missed += steps;
+        continue;
+      }
+      const Written twin = _written.at(candidate);
       _written.emplace(&type, twin);
+      _misses_allowed += kMissesPerByte * own_size(type);
       return twin.position;
     }
     return std::nullopt;
   }
 
   std::unordered_map<Type*, Written> _written;
-  std::unordered_multimap<CORBA::ULong, Type*> _by_hash;
+  idl::Fingerprints _fingerprints;
+  /// The types that may serve as twins, in the order written.
+  std::unordered_map<std::uint64_t, std::vector<Type*>> _look_alikes;
   std::size_t _allowance = kFreeAllowance;
   std::size_t _spent = 0;
+  std::size_t _misses_allowed = kFreeMisses;
+  std::size_t _missed = 0;
   int _depth = 0;
 };
 

@@ -29,11 +29,16 @@ void start_agent_timer(dpDispatcher& dispatcher, long seconds, dpIOHandler* hand
   dispatcher.startTimer(milliseconds / kThousand, milliseconds % kThousand * kThousand, handler);
 }
 
-int await_input(int fd) {
-  const long deadline = now_in_milliseconds() + milliseconds_per_second;
+InputWait::InputWait(int fd, long seconds)
+    : _fd(fd),
+      _span(std::min<long>(seconds, INT_MAX / milliseconds_per_second) * milliseconds_per_second),
+      _deadline(now_in_milliseconds() + _span) {}
+
+int InputWait::operator()() const {
   for (;;) {
-    const long left = std::clamp(deadline - now_in_milliseconds(), 0L, milliseconds_per_second);
-    pollfd input{fd, POLLIN, 0};
+    // The bound keeps a clock set back from stretching the wait.
+    const long left = std::clamp(_deadline - now_in_milliseconds(), 0L, _span);
+    pollfd input{_fd, POLLIN, 0};
     const int ready = ::poll(&input, 1, static_cast<int>(left));
     if (ready >= 0 || errno != EINTR) return ready;
   }

@@ -6,10 +6,16 @@
 #include <cstdint>
 #include <cstring>
 
+#include "orblib/base/src/process/printable.h"
+
 namespace base {
 
+bool is_our_version(const KSString& version) {
+  return std::strcmp(version.c_str(), kAgentProtocolVersion) == 0;
+}
+
 bool accept_version(const KSString& version, KSistream& in) {
-  if (std::strcmp(version.c_str(), kAgentProtocolVersion) == 0) return true;
+  if (is_our_version(version)) return true;
   in.tolerate_rest_of_object();
   return false;
 }
@@ -35,7 +41,7 @@ void write_message_data(KSostream& out, const std::string& data) {
 }
 
 void print_message_head(KSostream& out, const KSString& version, int type, unsigned int number) {
-  out << "Version:" << version.c_str() << endl;
+  out << "Version:" << base::printable(version.c_str()).c_str() << endl;
   out << "Msg Type:" << type << endl;
   out << "Msg Num:" << number << endl;
 }

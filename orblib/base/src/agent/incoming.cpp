@@ -1,7 +1,6 @@
 // What arrives on the agent socket: answers, the agent's own requests, and notifications.
-#include <sys/socket.h>
-
 #include "orblib/base/src/agent/clock.h"
+#include "orblib/base/src/agent/fields.h"
 #include "orblib/base/src/agent/sockets.h"
 #include "orblib/base/src/agent/user.h"
 
@@ -17,24 +16,24 @@ int DSUser::inputReady(int /*fd*/) {
   if (!next_datagram_is_from_agent()) return kKeepDescriptor;
 
   const InUse in_use(*this);
-  if (const auto message = base::received<DSMessage>(_socket.receive())) {
+  const auto message = base::received<DSMessage>(_socket.receive());
+  if (message) {
     receive(*message);
   } else {
     reconnect();
   }
-  _agent_spoke = true;
+  // A message of another version asks for nothing, so an exchange waits on for its time-out.
+  _agent_spoke = !message || base::is_our_version(message->version);
   return ended() ? kDetachDescriptor : kKeepDescriptor;
 }
 
-/// Consumes a stranger's datagram unread: even decoding it could print.
+/// Consumes a stranger's datagram unread.
 bool DSUser::next_datagram_is_from_agent() {
-  sockaddr_in from{};
-  socklen_t size = sizeof from;
-  auto* const sender = reinterpret_cast<sockaddr*>(&from);
-  if (::recvfrom(_socket.fd(), nullptr, 0, MSG_PEEK, sender, &size) < 0) return false;
-  const in_addr_t host = from.sin_addr.s_addr;
+  const std::optional<sockaddr_in> from = base::next_sender(_socket.fd());
+  if (!from) return false;
+  const in_addr_t host = from->sin_addr.s_addr;
   if (host == _agent_address.address() || host == _agent_source) return true;
-  ::recv(_socket.fd(), nullptr, 0, 0);
+  base::skip_datagram(_socket.fd());
   return false;
 }
 

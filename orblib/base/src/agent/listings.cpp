@@ -1,4 +1,6 @@
 // The listings. Names and providers may not fit in a datagram, so they come over TCP.
+#include <arpa/inet.h>
+
 #include <iostream>
 
 #include "orblib/base/src/agent/agent_message.h"
@@ -11,6 +13,8 @@ namespace {
 
 constexpr int kAttempts = 3;
 constexpr unsigned char kPriority = 10;
+/// In seconds: a listing that has sent nothing for so long will not come.
+constexpr long kSilence = 10;
 
 template <class Wanted>
 DSSet* keep_only(DSSet* listing) {
@@ -21,6 +25,35 @@ DSSet* keep_only(DSSet* listing) {
   listing->removeAll();
   for (const auto& element : wanted) listing->add(*element);
   return listing;
+}
+
+/// Reads one frame, however slowly it comes. Null with the status -999 when nothing comes for
+/// `kSilence` seconds; the open stream itself never gives that status.
+KSTransObject* receive_unless_silent(KStcpstream& stream, int& status) {
+  stream.blocking(false);
+  for (;;) {
+    if (base::InputWait(stream.fd(), kSilence)() <= 0) {
+      status = DSUser::kAgentFailed;
+      return nullptr;
+    }
+    KSTransObject* const object = stream.receive(status);
+    if (status != KStcpstream::kPartlyRead && status != KStcpstream::kNoData) return object;
+  }
+}
+
+/// Waits up to a second for the agent's own datagram, and drops those of strangers meanwhile.
+int await_datagram_from(const KSudpstream& stream, const DSAddr& agent) {
+  const base::InputWait second(stream.fd(), 1);
+  for (;;) {
+    const int ready = second();
+    if (ready <= 0) return ready;
+    const std::optional<sockaddr_in> from = base::next_sender(stream.fd());
+    if (!from) return -1;
+    if (from->sin_addr.s_addr == agent.address() && ntohs(from->sin_port) == agent.port()) {
+      return ready;
+    }
+    base::skip_datagram(stream.fd());
+  }
 }
 
 }  // namespace
@@ -73,6 +106,8 @@ DSSet* DSUser::_requestAllSets(int& status, const DSRequest& request) {
 }
 
 DSSet* DSUser::_requestSetRemote(int& status, const DSAddr& agent, const DSRequest& request) {
+  status = kAgentFailed;
+  if (_silent_agents.passes_by(agent)) return nullptr;
   const base::Ref handler(_getClientHandlerAddr(status, agent));
   if (!handler) return nullptr;
   KStcpstream stream;
@@ -81,7 +116,8 @@ DSSet* DSUser::_requestSetRemote(int& status, const DSAddr& agent, const DSReque
     status = kAgentFailed;
     return nullptr;
   }
-  const auto reply = base::received<DSReply>(stream.receive(status));
+  const auto reply = base::received<DSReply>(receive_unless_silent(stream, status));
+  if (status == kAgentFailed) _silent_agents.note(agent);
   return reply ? copy_set_in(*reply) : nullptr;
 }
 
@@ -92,18 +128,21 @@ DSAddr* DSUser::_getClientHandlerAddr(int& status, const DSAddr& agent) {
   if (base::connect_to(stream, agent) != KSudpstream::kOk) return nullptr;
 
   const DSAMessage question(DSAMessage::AMSG_CLIENT_HANDLER);
+  bool answered = false;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    if (stream.send(question) != KSudpstream::kOk) break;
-    const int ready = base::await_input(stream.fd());
-    if (ready < 0) break;
+    if (stream.send(question) != KSudpstream::kOk) return nullptr;
+    const int ready = await_datagram_from(stream, agent);
+    if (ready < 0) return nullptr;
     if (ready == 0) continue;
+    answered = true;
     const auto reply = base::received<DSAReply>(stream.receive());
-    if (!reply) break;
+    if (!reply) return nullptr;
     if (const auto* address = base::object_cast<DSAddr>(reply->object.get())) {
       status = kOk;
       return new DSAddr(*address);
     }
   }
+  if (!answered) _silent_agents.note(agent);
   return nullptr;
 }
 

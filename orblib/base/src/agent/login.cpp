@@ -3,6 +3,7 @@
 #include "orblib/base/src/agent/fields.h"
 #include "orblib/base/src/process/base_util.h"
 #include "orblib/base/src/process/host.h"
+#include "orblib/base/src/process/printable.h"
 
 const KSTypeInfo& DSLogin::class_info = *desc();
 const KSTypeInfo* DSLogin::desc() { return base::describe<DSLogin, DSResource>("DSLogin"); }
@@ -26,9 +27,9 @@ void DSLogin::write(KSostream& out) const {
 }
 
 void DSLogin::prettyPrint(KSostream& out) const {
-  out << "Host Name: " << host_name.c_str() << endl;
-  out << "Login Name: " << login_name.c_str() << endl;
-  out << "User Name: " << user_name.c_str() << endl;
+  out << "Host Name: " << base::printable(host_name.c_str()).c_str() << endl;
+  out << "Login Name: " << base::printable(login_name.c_str()).c_str() << endl;
+  out << "User Name: " << base::printable(user_name.c_str()).c_str() << endl;
   out << "Process id:" << process_id << endl;
   out << "Machine Type: " << machine_type << endl;
   out << "Verify Port: " << verify_port << endl;

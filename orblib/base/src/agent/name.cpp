@@ -1,6 +1,7 @@
 #include "orblib/base/src/agent/name.h"
 
 #include "orblib/base/src/agent/fields.h"
+#include "orblib/base/src/process/printable.h"
 
 const KSTypeInfo& DSName::class_info = *desc();
 const KSTypeInfo* DSName::desc() { return base::describe<DSName, DSResource>("DSName"); }
@@ -18,12 +19,16 @@ void DSName::write(KSostream& out) const {
 
 void DSName::prettyPrint(KSostream& out) const {
   out << "\nClassName: DSName\n";
-  out << "Name:" << text() << ", Argument Type:" << arg_type << ", Service Type:" << service_type
-      << endl;
+  out << "Name:" << base::printable(text()).c_str() << ", Argument Type:" << arg_type
+      << ", Service Type:" << service_type << endl;
   if (resource) resource->prettyPrint(out);
 }
 
 unsigned int DSName::hash() const { return name.hash() ^ arg_type ^ service_type; }
+
+std::size_t DSName::fingerprint() const {
+  return base::fold(base::fold(name.fingerprint(), arg_type), service_type);
+}
 
 int DSName::compare(const KSObject& other) const {
   const auto* that = base::object_cast<DSName>(&other);

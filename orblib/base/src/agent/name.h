@@ -32,6 +32,7 @@ class DSName : public DSResource {
   void write(KSostream& out) const override;
   void prettyPrint(KSostream& out) const override;
   unsigned int hash() const override;
+  std::size_t fingerprint() const override;
   int compare(const KSObject& other) const override;
 
   KSString name;

@@ -38,6 +38,13 @@ void DSProvider::prettyPrint(KSostream& out) const {
 
 unsigned int DSProvider::hash() const { return name.hash() ^ address.hash() ^ protocol; }
 
+std::size_t DSProvider::fingerprint() const {
+  // Providers of one name at one address differ by their resource.
+  const std::size_t resource = name.resource ? name.resource->fingerprint() : 0;
+  return base::fold(base::fold(base::fold(name.fingerprint(), resource), address.fingerprint()),
+                    protocol);
+}
+
 int DSProvider::compare(const KSObject& other) const {
   const auto* that = base::object_cast<DSProvider>(&other);
   if (!that) return base::kOtherClass;

@@ -1,5 +1,7 @@
 #include "orblib/base/src/agent/sockets.h"
 
+#include <sys/socket.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -26,5 +28,15 @@ int connect_to(KSudpstream& stream, const DSAddr& peer) {
   const sockaddr_in endpoint = peer.socket_address();
   return stream.connect(&endpoint);
 }
+
+std::optional<sockaddr_in> next_sender(int fd) {
+  sockaddr_in from{};
+  socklen_t size = sizeof from;
+  auto* const sender = reinterpret_cast<sockaddr*>(&from);
+  if (::recvfrom(fd, nullptr, 0, MSG_PEEK, sender, &size) < 0) return std::nullopt;
+  return from;
+}
+
+void skip_datagram(int fd) { ::recv(fd, nullptr, 0, 0); }
 
 }  // namespace base

@@ -1,6 +1,8 @@
 // The steps that the agent client takes on each of its sockets.
 #pragma once
 
+#include <optional>
+
 #include "orblib/base/src/net/udp_stream.h"
 
 namespace base {
@@ -21,5 +23,10 @@ void bind_locally_or_exit(KSudpstream& stream);
 
 /// Gives the stream's status.
 int connect_to(KSudpstream& stream, const DSAddr& peer);
+
+/// Who sent the datagram that waits on the socket, which stays unread. None when there is none.
+std::optional<sockaddr_in> next_sender(int fd);
+/// Consumes the datagram that waits, unread: even decoding a stranger's could print.
+void skip_datagram(int fd);
 
 }  // namespace base

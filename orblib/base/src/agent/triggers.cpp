@@ -38,8 +38,14 @@ int DSUser::removeTrigger(DSName* name, const DSTriggerHandler& handler) {
   if (ended()) return kNoAgent;
   DSSet* const handlers = handlers_of(*name);
   const DSTrigWrapper key(const_cast<DSTriggerHandler*>(&handler));
-  if (!handlers || !handlers->remove(key)) return kNoSuchTrigger;
-  if (handlers->isEmpty()) _triggers.removeKey(*name);
+  if (!handlers || !handlers->occurrencesOf(key)) return kNoSuchTrigger;
+  // The last is kept while the agent cannot be told, so that the caller may ask again.
+  const bool last = handlers->size() == 1;
+  if (last && _wait != Wait::kIdle) return kBusy;
+  handlers->remove(key);
+  // The agent watches the name for the handlers that are left.
+  if (!last) return kOk;
+  _triggers.removeKey(*name);
 
   if (const int refused = refusal()) return refused;
   return ask(DSRequest::REQ_UNREG_TRIGGER, name, kRemoval).status;

@@ -5,6 +5,7 @@
 #include "orblib/base/src/agent/login.h"
 #include "orblib/base/src/agent/message.h"
 #include "orblib/base/src/agent/provider.h"
+#include "orblib/base/src/agent/silent_agents.h"
 #include "orblib/base/src/agent/trigger_handler.h"
 #include "orblib/base/src/agent/verify.h"
 #include "orblib/base/src/collections/dictionary.h"
@@ -46,6 +47,9 @@ class DSUser : public dpIOHandler, public DSVerify {
   };
 
   static constexpr int kDefaultPort = 14000;
+  /// For how many seconds listings pass by an agent whose client handler fell silent, before they
+  /// ask it again.
+  static constexpr long kSilencePatience = 60;
 
   static DSUser* _instance;
   /// Set for good by `shutdown`.
@@ -104,7 +108,9 @@ class DSUser : public dpIOHandler, public DSVerify {
   /// The handler must last until it is removed, and is called at once if a provider is up already.
   /// Without an agent, the trigger is kept and registered when one is found.
   int trigger(DSName* name, DSTriggerHandler& handler);
-  /// A known handler is forgotten, and never called again, even when the agent cannot be told.
+  /// A known handler is forgotten, and never called again, even when the agent cannot be told. The
+  /// agent is told when the name's last handler goes; while another request is in flight, that
+  /// handler is kept and -997 returned, so the caller may ask again.
   int removeTrigger(DSName* name, const DSTriggerHandler& handler);
 
   // Listings. Each gives null on failure, and also with status 0 when no set came back.
@@ -187,6 +193,7 @@ class DSUser : public dpIOHandler, public DSVerify {
 
   DSSet* _requestSets(int& status, const DSRequest& request, int all);
   DSSet* _requestAllSets(int& status, const DSRequest& request);
+  /// Both count an agent as silent when it does not answer.
   DSSet* _requestSetRemote(int& status, const DSAddr& agent, const DSRequest& request);
   DSAddr* _getClientHandlerAddr(int& status, const DSAddr& agent);
 
@@ -219,6 +226,10 @@ class DSUser : public dpIOHandler, public DSVerify {
   std::optional<unsigned int> _last_number;
   base::Ref<DSReply> _last_answer;
   base::Ref<DSReply> _last_notification;
+
+  /// The agents that listings pass by: to its end in a run of the tool, and for a while in a
+  /// process that lives on.
+  base::SilentAgents _silent_agents{kSilencePatience};
 
   int _uses = 0;
   bool _closed = false;

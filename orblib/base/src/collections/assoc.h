@@ -24,6 +24,7 @@ class DSAssoc : public DSResource {
   void write(KSostream& out) const override;
   void prettyPrint(KSostream& out) const override;
   unsigned int hash() const override { return _key ? _key->hash() : 0; }
+  std::size_t fingerprint() const override { return _key ? _key->fingerprint() : 0; }
   int isEqual(const KSObject& other) const override { return _key && other.isEqual(*_key); }
   int compare(const KSObject& other) const override { return _key ? other.compare(*_key) : -1; }
 

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -55,15 +56,24 @@ class ProbeTable {
     return i;
   }
 
+  /// As `find`, but gives up after `limit` occupied slots that do not match.
+  template <class Matches>
+  std::optional<Index> find_near(std::uint32_t hash, Index limit, Matches matches) const {
+    Index i = home(hash);
+    for (Index passed = 0; _slots[i] && !matches(_slots[i]); i = below(i)) {
+      if (++passed > limit) return std::nullopt;
+    }
+    return i;
+  }
+
   /// The empty slot that ends the probe path of `hash`, found without walking long runs again and
-  /// again. `leaps` notes for each slot how many below it are known to be occupied: start with an
-  /// empty vector, and keep it for as long as nothing is taken out.
-  Index find_empty(std::uint32_t hash, std::vector<Index>& leaps) const {
-    if (leaps.size() != capacity()) leaps.assign(capacity(), 0);
-    const auto beyond = [&](Index i) { return below(i - leaps[i]); };
+  /// again: the table notes for each slot how many below it are known to be occupied.
+  Index find_empty(std::uint32_t hash) const {
+    if (_leaps.size() != capacity()) _leaps.assign(capacity(), 0);
+    const auto beyond = [&](Index i) { return below(i - _leaps[i]); };
     Index i = home(hash);
     for (; _slots[i]; i = beyond(i)) {
-      if (const Index next = beyond(i); _slots[next]) leaps[i] += 1 + leaps[next];
+      if (const Index next = beyond(i); _slots[next]) _leaps[i] += 1 + _leaps[next];
     }
     return i;
   }
@@ -82,6 +92,7 @@ class ProbeTable {
 
   /// Takes out an occupied slot, and moves later entries of its run back so they stay reachable.
   Slot take(Index hole) {
+    forget_leaps_around(hole);
     Slot taken = std::exchange(_slots[hole], Slot{});
     --_size;
     for (Index i = below(hole); _slots[i]; i = below(i)) {
@@ -96,9 +107,10 @@ class ProbeTable {
   void resize(Index request) {
     if (request <= _size) return;
     std::vector<Slot> old = std::exchange(_slots, std::vector<Slot>(slots_for(request)));
+    _leaps.clear();
     for (Slot& slot : old) {
       if (!slot) continue;
-      const Index i = find(HashOf{}(slot), [](const Slot&) { return false; });
+      const Index i = find_empty(HashOf{}(slot));
       _slots[i] = std::move(slot);
     }
   }
@@ -108,6 +120,7 @@ class ProbeTable {
 
   /// Empties every slot, in slot order. The capacity stays.
   void clear() {
+    _leaps.clear();
     for (Index i = 0; _size != 0 && i < capacity(); ++i) {
       if (!_slots[i]) continue;
       --_size;
@@ -120,10 +133,21 @@ class ProbeTable {
   static constexpr Index kLargestRequest = Index{1} << 30;
 
   Index below(Index i) const { return (i - 1) & (capacity() - 1); }
+  Index above(Index i) const { return (i + 1) & (capacity() - 1); }
   Index steps(Index from, Index down_to) const { return (from - down_to) & (capacity() - 1); }
+
+  /// Leaps never cross an empty slot, so only those of the run that holds `i` can be wrong once
+  /// it loses an entry.
+  void forget_leaps_around(Index i) {
+    if (_leaps.empty()) return;
+    for (Index up = i; _slots[up]; up = above(up)) _leaps[up] = 0;
+    for (Index down = below(i); _slots[down]; down = below(down)) _leaps[down] = 0;
+  }
 
   std::vector<Slot> _slots;
   Index _size = 0;
+  /// Kept by `find_empty`; empty until it is first used.
+  mutable std::vector<Index> _leaps;
 };
 
 }  // namespace base

@@ -1,5 +1,6 @@
 #include "orblib/base/src/collections/set.h"
 
+#include <algorithm>
 #include <memory>
 
 const KSTypeInfo& DSSet::class_info = *desc();
@@ -24,45 +25,93 @@ DSSet& DSSet::operator=(const DSSet& other) {
 
 unsigned int DSSet::setCapacity(unsigned int request) {
   _table = Table(request);
+  _fingerprints.reset();
   return _table.capacity();
 }
 
-int DSSet::slot_of(const DSResource& object) const {
+void DSSet::removeAll() {
+  _table.clear();
+  _fingerprints.reset();
+}
+
+DSSet::Found DSSet::search(const DSResource& object) const {
   const auto equal = [&object](const Slot& slot) { return slot->isEqual(object) != 0; };
-  return static_cast<int>(_table.find(object.hash(), equal));
+  const unsigned int hash = object.hash();
+  if (const auto slot = _table.find_near(hash, kShortSearch, equal)) {
+    return {slot, _table[*slot].get()};
+  }
+  return search_long_run(object, hash);
+}
+
+DSSet::Found DSSet::search_long_run(const DSResource& object, unsigned int hash) const {
+  // An equal element shares the object's hash, so it lies on the object's path.
+  DSResource* equal = nullptr;
+  const auto [first, last] = fingerprints().equal_range(object.fingerprint());
+  for (auto candidate = first; candidate != last; ++candidate) {
+    DSResource& element = *candidate->second;
+    if (element.hash() != hash || !element.isEqual(object)) continue;
+    if (equal) {
+      // Of several, the first on the path counts, as a plain walk would find it.
+      const Table::Index slot =
+          _table.find(hash, [&object](const Slot& slot) { return slot->isEqual(object) != 0; });
+      return {slot, _table[slot].get()};
+    }
+    equal = &element;
+  }
+  if (equal) return {std::nullopt, equal};
+  return {_table.find_empty(hash), nullptr};
+}
+
+const DSSet::Fingerprints& DSSet::fingerprints() const {
+  if (!_fingerprints) {
+    _fingerprints.emplace(_table.size());
+    for (DSResource& element : *this) _fingerprints->emplace(element.fingerprint(), &element);
+  }
+  return *_fingerprints;
+}
+
+void DSSet::forget_fingerprint(const DSResource& element) {
+  const auto [first, last] = _fingerprints->equal_range(element.fingerprint());
+  const auto entry =
+      std::find_if(first, last, [&element](const auto& entry) { return entry.second == &element; });
+  // An element whose text was changed in the set is found nowhere, and forgotten at the next clear.
+  if (entry != last) _fingerprints->erase(entry);
+}
+
+int DSSet::slot_of(const DSResource& object) const {
+  const Found found = search(object);
+  if (found.slot) return static_cast<int>(*found.slot);
+  const auto same = [&found](const Slot& slot) { return slot.get() == found.equal; };
+  return static_cast<int>(_table.find(object.hash(), same));
 }
 
 DSResource* DSSet::insert(DSResource& object) {
-  const int slot = slot_of(object);
-  if (_table[slot]) return _table[slot].get();
-  place(slot, object);
+  const Found found = search(object);
+  if (found.equal) return found.equal;
+  place(*found.slot, object);
   return &object;
 }
 
 void DSSet::place(Table::Index slot, DSResource& object) {
   _table.place(slot, Slot(&object));
+  if (_fingerprints) _fingerprints->emplace(object.fingerprint(), &object);
   if (_table.full()) _table.grow();
 }
 
 void DSSet::merge(const DSSet& other) {
-  // A copy is at most half full, so duplicates are quickly told there.
-  const DSSet before(*this);
-  std::vector<Table::Index> leaps;
-  for (DSResource& element : other) {
-    if (before.findObjectWithKey(element)) continue;
-    place(_table.find_empty(element.hash(), leaps), element);
-  }
+  for (DSResource& element : other) insert(element);
 }
 
 int DSSet::remove(const DSResource& object) {
   const int slot = slot_of(object);
   if (!_table[slot]) return 0;
+  if (_fingerprints) forget_fingerprint(*_table[slot]);
   _table.take(slot);
   return 1;
 }
 
 DSResource* DSSet::findObjectWithKey(const DSResource& object) const {
-  return _table[slot_of(object)].get();
+  return search(object).equal;
 }
 
 unsigned int DSSet::occurrencesOf(const DSResource& object) const {

@@ -1,10 +1,18 @@
 #pragma once
 
+#include <optional>
+#include <unordered_map>
+
 #include "orblib/base/src/collections/collection.h"
 #include "orblib/base/src/collections/probe_table.h"
 
 /// A hash set that goes by its elements' `hash` and `isEqual`. It is walked, written and printed in
 /// slot order, and grows fourfold when its last slot is filled.
+///
+/// Elements that share a hash, or whose home slots crowd together, make long runs of slots. In a
+/// long run an element is looked for by its `fingerprint`, and the empty slot is reached in leaps,
+/// so that each look-up and insertion takes about constant time and the slots are the same. That
+/// holds for elements that share their hash and fingerprint with those equal to them.
 class DSSet : public DSCollection {
  public:
   static const KSTypeInfo& class_info;
@@ -24,10 +32,9 @@ class DSSet : public DSCollection {
   /// in which case `object` gets no reference.
   DSResource* add(DSResource& object) override { return insert(object); }
   int remove(const DSResource& object) override;
-  void removeAll() override { _table.clear(); }
+  void removeAll() override;
 
-  /// Leaves the set exactly as `DSSet::add` of each element of `other` in turn would. That takes
-  /// quadratic time, since they come in the order of their home slots and pile up; this does not.
+  /// Leaves the set exactly as `DSSet::add` of each element of `other` in turn would.
   void merge(const DSSet& other);
 
   /// The element equal to `object`, or null.
@@ -67,11 +74,28 @@ class DSSet : public DSCollection {
     unsigned int operator()(const Slot& slot) const { return slot->hash(); }
   };
   using Table = base::ProbeTable<Slot, HashOfSlot>;
+  using Fingerprints = std::unordered_multimap<std::size_t, DSResource*>;
 
+  /// Beyond this many other elements, a run is searched by fingerprint.
+  static constexpr Table::Index kShortSearch = 16;
+
+  /// What a search for an object found: the element equal to it, or null; its slot, or the empty
+  /// one where it would go. A slot that a short search did not meet is not known.
+  struct Found {
+    std::optional<Table::Index> slot;
+    DSResource* equal;
+  };
+
+  Found search(const DSResource& object) const;
+  Found search_long_run(const DSResource& object, unsigned int hash) const;
+  const Fingerprints& fingerprints() const;
+  void forget_fingerprint(const DSResource& element);
   int slot_of(const DSResource& object) const;
   DSResource* insert(DSResource& object);
   void place(Table::Index slot, DSResource& object);
   DSSet* filter(const DSSet& other, bool keep_shared) const;
 
   Table _table;
+  /// Made by the first long search, and kept while the elements stay.
+  mutable std::optional<Fingerprints> _fingerprints;
 };

@@ -99,6 +99,10 @@ void DSAddr::prettyPrint(KSostream& out) const {
 
 unsigned int DSAddr::hash() const { return ntohl(_address) ^ static_cast<unsigned int>(_port); }
 
+std::size_t DSAddr::fingerprint() const {
+  return base::fold(_address, static_cast<unsigned int>(_port));
+}
+
 int DSAddr::compare(const KSObject& other) const {
   const auto* endpoint = base::object_cast<DSAddr>(&other);
   if (!endpoint) return base::kOtherClass;

@@ -41,6 +41,7 @@ class DSAddr : public DSResource {
   void write(KSostream& out) const override;
   void prettyPrint(KSostream& out) const override;
   unsigned int hash() const override;
+  std::size_t fingerprint() const override;
   /// By the wrapped difference of the addresses, which is not their numeric order; then by port.
   int compare(const KSObject& other) const override;
 

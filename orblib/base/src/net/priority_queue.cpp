@@ -6,7 +6,15 @@ void KSPriorityQueue::capacity(unsigned int n) { _capacity = std::max(_capacity,
 
 int KSPriorityQueue::add(void* item, unsigned char priority) {
   if (size() >= _capacity) return kFull;
-  insertAt(findIndexOf(priority), priority, item);
+  // Among equal priorities the newest item goes first, so that it leaves last.
+  int index = findIndexOf(priority);
+  const auto holds = [&](int at) {
+    return at >= 0 && at < static_cast<int>(size()) && _slots[at].priority == priority;
+  };
+  if (holds(index)) {
+    while (holds(index - 1)) --index;
+  }
+  insertAt(index, priority, item);
   return kOk;
 }
 
@@ -22,9 +30,19 @@ void* KSPriorityQueue::remove(int& status) {
 }
 
 int KSPriorityQueue::findIndexOf(unsigned char priority) {
-  const auto leaves_later = [priority](const Slot& slot) { return slot.priority > priority; };
-  return static_cast<int>(std::partition_point(_slots.begin(), _slots.end(), leaves_later) -
-                          _slots.begin());
+  if (_slots.empty() || priority > _slots.front().priority) return 0;
+  int low = 0;
+  int high = static_cast<int>(size()) - 1;
+  while (low <= high) {
+    const int middle = (low + high) / 2;
+    if (priority == _slots[middle].priority) return middle;
+    if (priority > _slots[middle].priority) {
+      high = middle - 1;
+    } else {
+      low = middle + 1;
+    }
+  }
+  return low;
 }
 
 void KSPriorityQueue::insertAt(int index, unsigned char priority, void* item) {

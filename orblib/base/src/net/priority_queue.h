@@ -22,7 +22,9 @@ class KSPriorityQueue {
   void* peek(int& status) const;
   void* remove(int& status);
 
-  /// The slot for a new item. Slots run from the item that leaves last to the one that is next.
+  /// The slot for a new item, found by a binary search. Slots run from the item that leaves last to
+  /// the one that is next. For a priority that is queued already, it is the first slot of that
+  /// priority that the search meets; `add` goes on to the front of their run.
   virtual int findIndexOf(unsigned char priority);
   /// The queue must not be full.
   void insertAt(int index, unsigned char priority, void* item);

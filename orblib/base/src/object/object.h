@@ -16,6 +16,11 @@ class KSObject : public KSTransObject {
 
   virtual unsigned int hash() const = 0;
 
+  /// A wider hash, for indexes whose order nobody sees: objects that are equal share it, and
+  /// objects that share `hash` seldom do. Classes whose `hash` is weaker than their `compare`
+  /// override it; the others give their `hash`.
+  virtual std::size_t fingerprint() const { return hash(); }
+
   /// Negative, 0 or positive, as `strcmp`. Never 0 for an object of an unrelated class.
   virtual int compare(const KSObject& other) const = 0;
 

@@ -1,5 +1,6 @@
 #include "orblib/base/src/object/strings.h"
 
+#include "orblib/base/src/process/printable.h"
 #include "orblib/base/src/streams/istream.h"
 #include "orblib/base/src/streams/ostream.h"
 
@@ -22,7 +23,7 @@ void KSString::write(KSostream& out) const {
 
 void KSString::prettyPrint(KSostream& out) const {
   out << "\nClassName: KSString\n"
-      << "len: " << length() << "str: " << c_str() << "\n";
+      << "len: " << length() << "str: " << base::printable(c_str()).c_str() << "\n";
 }
 
 const KSTypeInfo& TAVString::class_info = *desc();
@@ -42,4 +43,6 @@ void TAVString::write(KSostream& out) const {
   out.put(c_str(), length() + 1);
 }
 
-void TAVString::prettyPrint(KSostream& out) const { out << "\"" << c_str() << "\""; }
+void TAVString::prettyPrint(KSostream& out) const {
+  out << "\"" << base::printable(c_str()).c_str() << "\"";
+}

@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "orblib/base/src/process/printable.h"
 #include "orblib/base/src/process/scope.h"
 #include "orblib/base/src/streams/in_table.h"
 #include "orblib/base/src/streams/markers.h"
@@ -94,7 +95,7 @@ const KSTypeInfo* KSistream::read_class_name() {
   if (!read_text(name, kClassNameSize) || name == base::kNullClassName) return nullptr;
   const KSTypeInfo* type = KSTypeInfo::typeInfo(name.c_str());
   if (!type) {
-    std::cerr << "KSistream::readObject: Received Object of class '" << name
+    std::cerr << "KSistream::readObject: Received Object of class '" << base::printable(name)
               << "', but this class is not linked in\n"
               << std::flush;
     fail();

@@ -22,16 +22,17 @@ void TAVAdapter::obj_is_ready(CORBA_Object* obj, CORBA_ImplementationDef* impl) 
 void TAVAdapter::_register_object(CORBA_Object* obj) {
   TAVSkelInfo& skel = TAVSkelInfo::of(obj);
   if (_servants->contains(skel)) return;
-  if (skel.kind() != TAVSkelInfo::kPersistent) {
-    const TAV_var<TAVObjectId> fullId = skel.full_id();
-    TAV_ASSERT(fullId->type() == TAVObjectId::ID_TRANSIENT ||
-               fullId->type() == TAVObjectId::ID_SERVICE);
-    if (fullId->type() == TAVObjectId::ID_SERVICE) {
-      register_service(static_cast<TAVServiceId&>(*fullId), obj);
-    }
-  }
+  const TAV_var<TAVObjectId> fullId =
+      skel.kind() == TAVSkelInfo::kPersistent ? nullptr : skel.full_id();
+  TAV_ASSERT(!fullId || fullId->type() == TAVObjectId::ID_TRANSIENT ||
+             fullId->type() == TAVObjectId::ID_SERVICE);
   _servants->add(skel);
+  // A service servant that finds no activator here stays under its short id, so it must leave
+  // again when it is destroyed.
   skel.add_adapter(this);
+  if (fullId && fullId->type() == TAVObjectId::ID_SERVICE) {
+    register_service(static_cast<TAVServiceId&>(*fullId), obj);
+  }
 }
 
 void TAVAdapter::announce(CORBA_Object* obj) {

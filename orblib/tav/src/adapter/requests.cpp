@@ -1,5 +1,6 @@
 // How the GIOP server takes a request to its servant, from a peer or from this process.
 
+#include "orblib/CORBA/src/idl/attempts.h"
 #include "orblib/CORBA/src/object/object.h"
 #include "orblib/base/src/process/assertion.h"
 #include "orblib/base/src/process/scope.h"
@@ -90,6 +91,7 @@ void TAVGIOPServer::run(Call& call) {
   // A servant that waits for a reply of its own lets other requests in, and must find its own
   // still in the table afterwards. The servant may put another principal there.
   TAVGlobalTable& settings = call.settings;
+  const idl::Attempts::Apart own_budget;
   const base::ScopedValue object(settings.current_implementation, call.target.in());
   const base::ScopedValue principal(
       settings.current_principal,

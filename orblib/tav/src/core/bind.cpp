@@ -16,9 +16,10 @@ const char* id_of(const CORBA_TypeInfo& type) {
   return TAVORBFactory::back_compat ? type.interface_name() : type.repository_id();
 }
 
-/// A new reference to the servant of this process that fits the names, or nil.
+/// A new reference to the servant of this process that fits the names, or nil. Only no host, the
+/// loopback address or this host's own can be this process; an empty host names any host.
 CORBA_Object* find_servant(const char* id, const char* object_name, const char* host) {
-  if (host && *host && !TAVUtil::is_this_host(host)) return nullptr;
+  if (host && !TAVUtil::is_this_host(host)) return nullptr;
   const CORBA_OctetSequence_var key = TAVPersistentId(id, object_name).convert();
   return TAVAdapterFactory::local_object(*key);
 }

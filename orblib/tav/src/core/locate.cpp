@@ -80,7 +80,8 @@ bool addresses_its_issuer(const CORBA_OctetSequence& key) {
 
 TAVGIOPConn* TAVORB::locate_object(IOP::IOR& ior, CORBA::ULong timeout) {
   const TimeBudget budget(timeout);
-  for (idl::Attempts attempts;;) {
+  // A bind around this walk keeps the last attempt, for another reference that its chain may know.
+  for (idl::Attempts attempts(1);;) {
     try {
       return walk_profiles(ior, budget);
     } catch (const CORBA_TRANSIENT&) {

@@ -49,7 +49,8 @@ class TAVORB : public CORBA_ORB, public TAVPropertyList {
   // limit, and raise CORBA_NO_RESPONSE. Both may run the dispatcher.
 
   /// A connection to the process that serves `ior`, or null when it cannot be reached. Forwards
-  /// replace `ior`; too many of them raise CORBA_TRANSIENT.
+  /// replace `ior`; too many of them raise CORBA_TRANSIENT. Its attempts count with those of the
+  /// call under way (`idl::Attempts`).
   static TAVGIOPConn* locate_object(IOP::IOR& ior, CORBA::ULong timeout);
   /// `connection`, when its peer serves `ior`. Raises CORBA_TRANSIENT after a forward.
   virtual TAVGIOPConn* _locate(TAVGIOPConn* connection, IOP::IOR& ior, CORBA::ULong timeout);

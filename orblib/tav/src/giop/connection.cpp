@@ -73,6 +73,7 @@ void TAVGIOPConn::abandon(const CORBA_Exception& failure) {
   unlink(nullptr);
   _transport->close();
   _reader.reset();
+  _output.clear();
   set_excep(failure);
 }
 
@@ -93,14 +94,17 @@ void TAVGIOPConn::watch(dpDispatcher* dispatcher, dpIOHandler* handler) {
   if (_dispatcher || fd() < 0) return;
   _dispatcher = dispatcher;
   _linked_fd = fd();
+  _input_handler = handler;
+  _input_held = false;
   dispatcher->link(_linked_fd, dpDispatcher::ReadMask, handler);
   announce_pending();
+  follow_queue();
 }
 
 /// A message that was read ahead no longer makes the descriptor readable. Marking it at once, and
 /// not by the handler's result, lets a wait nested in the present message's work see the next one.
 void TAVGIOPConn::announce_pending() {
-  if (_dispatcher && _reader.has_pending()) {
+  if (_dispatcher && !_input_held && _reader.has_pending()) {
     _dispatcher->setReady(_linked_fd, dpDispatcher::ReadMask);
   }
 }
@@ -147,6 +151,11 @@ void TAVGIOPConn::send(CORBA_MarshalOutBuffer* buffer, unsigned long timeout) {
   if (length < GIOP::kHeaderSize) throw CORBA_BAD_PARAM();
   const auto size = static_cast<CORBA::ULong>(length - GIOP::kHeaderSize);
   std::memcpy(buffer->buffer() + offsetof(GIOP::MessageHeader, message_size), &size, sizeof size);
+  if (_transport->state() == TAVConnection::ATTACHED) {
+    post(buffer);
+    flush_last_used();
+    return;
+  }
 
   const bool outgoing = _transport->state() == TAVConnection::CONNECTED;
   try {

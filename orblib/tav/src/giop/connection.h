@@ -8,6 +8,7 @@
 #include "orblib/tav/src/containers/unique_id.h"
 #include "orblib/tav/src/containers/var.h"
 #include "orblib/tav/src/giop/message_reader.h"
+#include "orblib/tav/src/giop/output_queue.h"
 #include "orblib/tav/src/giop/reply_waiter.h"
 #include "orblib/tav/src/transport/connection.h"
 
@@ -57,7 +58,8 @@ class TAVGIOPConn : public TAVResource, public dpIOHandler {
   virtual void link(dpDispatcher* dispatcher);
 
   /// Links to the process dispatcher with `server` as the handler. Its `inputReady` is called for
-  /// input on the descriptor, and again for every message that `try_receive` has read ahead.
+  /// input on the descriptor, and again for every message that `try_receive` has read ahead, but
+  /// not while more than `kMostQueued` bytes wait to be written.
   void serve(dpIOHandler* server);
 
   /// Leaves `dispatcher` (null: the one linked to). Does nothing when not linked.
@@ -66,10 +68,24 @@ class TAVGIOPConn : public TAVResource, public dpIOHandler {
   /// Hands the answers that have arrived to their waiters, and any failure to all of them.
   int inputReady(int fd) override;
 
+  /// Writes what waits in the queue. After a failure, has the handler of input find the end.
+  int outputReady(int fd) override;
+
   // Messages in either direction.
 
+  /// What an accepted connection may hold unwritten before it stops reading requests.
+  static constexpr std::size_t kMostQueued = std::size_t{1} << 20;
+
   /// Fills in the size field of the message in `buffer` and sends it with one write.
+  ///
+  /// An accepted connection never waits to send. What the socket does not take at once waits in
+  /// the connection's queue, behind any earlier message, with a reference to `buffer`, which must
+  /// then stay unchanged; it is written as the dispatcher finds the socket writable, while the
+  /// connection is linked. Closing the connection gives up what is queued.
   virtual void send(CORBA_MarshalOutBuffer* buffer, unsigned long timeout);
+
+  /// The bytes that wait to be written.
+  std::size_t queued() const { return _output.size(); }
 
   /// The next message, which the caller releases, or null while it is incomplete.
   /// What is not GIOP 1.0 comes as a plain TAVGIOPMessage whose header says so. The connection is
@@ -154,6 +170,8 @@ class TAVGIOPConn : public TAVResource, public dpIOHandler {
   friend class TAVGIOPConnFactory;
 
   static CORBA_MarshalOutBuffer* begin_message(GIOP::MsgType type);
+  void post(CORBA_MarshalOutBuffer* buffer);
+  void follow_queue();
   void watch(dpDispatcher* dispatcher, dpIOHandler* handler);
   void announce_pending();
   void abandon(const CORBA_Exception& failure);
@@ -176,7 +194,12 @@ class TAVGIOPConn : public TAVResource, public dpIOHandler {
   TAVDictionary<TAVUniqueId, TAVReplyWaiter*> _waiters;
   CORBA::ULong _next_request_id = 0;
 
+  tav::OutputQueue _output;
+
   // Null while not linked.
   dpDispatcher* _dispatcher = nullptr;
   int _linked_fd = -1;
+  // Who reads when input comes, and whether it is kept from reading while the queue is full.
+  dpIOHandler* _input_handler = nullptr;
+  bool _input_held = false;
 };

@@ -24,6 +24,7 @@ constexpr std::size_t kGrowthFactor = 4;
 constexpr int kMostReadsAtOnce = 8;
 
 [[noreturn]] void raise_too_large() { throw CORBA_COMM_FAILURE(EMSGSIZE, CORBA::COMPLETED_NO); }
+[[noreturn]] void raise_over_budget() { throw CORBA_COMM_FAILURE(ENOBUFS, CORBA::COMPLETED_NO); }
 
 // Serving a message takes a few blocks of its size at once: the body, the arguments, the results.
 constexpr std::size_t kBlocksPerMessage = 3;
@@ -70,6 +71,15 @@ bool MessageReader::is_mid_message() const {
 void MessageReader::reset() {
   _begin = _end = _to_skip = 0;
   _body = nullptr;
+  charge(0);
+}
+
+/// Makes the body's share of the budget `room`, or raises when the budget has not that much left.
+void MessageReader::charge(std::size_t room) {
+  const std::size_t others = _held_for_arrivals - _charged;
+  if (room > kArrivalBudget - others) raise_over_budget();
+  _held_for_arrivals = others + room;
+  _charged = room;
 }
 
 void MessageReader::recycle(TAV_var<TAVGIOPMessage>&& message) {
@@ -122,11 +132,15 @@ void MessageReader::begin_body() {
 
   // The process's cached buffer is not for a stalled message. A reply that its caller keeps holds
   // it no longer than a request being served does: the next message finds it held, and gets its
-  // own.
-  if (_received == size) {
+  // own. Only a message that is still to arrive is charged to the budget: a whole one is handled at
+  // once.
+  const bool whole = _received == size;
+  if (whole) {
     _body = TAVMarshalInBuffer::create(size, GIOP::kHeaderSize, TAVGlobalTable::instance());
   } else {
-    _body = TAVMarshalInBuffer::create_new(std::min(size, kFirstRoom), GIOP::kHeaderSize);
+    const std::size_t room = std::min(size, kFirstRoom);
+    if (!whole) charge(room);
+    _body = TAVMarshalInBuffer::create_new(room, GIOP::kHeaderSize);
   }
   std::copy_n(_stage.get() + _begin, _received, _body->buffer());
   _begin += _received;
@@ -134,6 +148,7 @@ void MessageReader::begin_body() {
 
 TAVGIOPMessage* MessageReader::finish_message() {
   const TAV_var<CORBA_MarshalInBuffer> body = std::move(_body);
+  charge(0);
   keep_heap_for(_header.message_size);
   body->byte_order(_header.byte_order != 0);
   if (_header.message_type == GIOP::Request && _spare_request) {
@@ -165,6 +180,7 @@ bool MessageReader::fill_body(TAVConnection& transport) {
 
 void MessageReader::grow_body() {
   const std::size_t room = std::min<std::size_t>(_header.message_size, _received * kGrowthFactor);
+  charge(room);
   CORBA_MarshalInBuffer* larger = TAVMarshalInBuffer::create_new(room, GIOP::kHeaderSize);
   std::copy_n(_body->buffer(), _received, larger->buffer());
   _body = larger;

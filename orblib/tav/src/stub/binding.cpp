@@ -70,11 +70,8 @@ void TAVStubInfo::rebind(idl::Attempts& attempts) {
   _state = first ? _BOUND : _REBOUND;
   adopt_key_of_current_profile();
 
-  if (announce && _sends_notices) {
-    // The notice has attempts of its own.
-    attempts.give_up();
-    sendBind();
-  }
+  // The notice spends what is left of the call's attempts.
+  if (announce && _sends_notices) sendBind();
 }
 
 void TAVStubInfo::find_connection(IOP::IOR& target, TAVClosure& closure, idl::Attempts& attempts) {
@@ -97,9 +94,14 @@ void TAVStubInfo::find_connection(IOP::IOR& target, TAVClosure& closure, idl::At
     } catch (const CORBA_NO_RESOURCES&) {
       has_alternative();
       throw CORBA_NO_RESOURCES();
+    } catch (const CORBA_TRANSIENT&) {
+      // Locating has booked these attempts, and left the call's last one to this loop: for the
+      // reference that the chain offers instead, or else for this one again.
+      has_alternative();
+      if (attempts.any_left()) continue;
+      throw;
     } catch (const CORBA_Exception&) {
       if (has_alternative() && attempts.may_retry()) continue;
-      // Locating has repeated all that was worth repeating with this reference.
       attempts.give_up();
       throw;
     }

@@ -45,6 +45,12 @@ std::size_t TAVConnection::read_some(char* buffer, std::size_t room) {
   return length;
 }
 
+std::size_t TAVConnection::write_some(const char* buffer, std::size_t length) {
+  unsigned long count = length;
+  write(buffer, count, 0);
+  return count;
+}
+
 CORBA::Boolean TAVConnection::is_data_available() {
   return _fd != -1 && tav::wait_for_event(_fd, POLLIN, 0) != 0;
 }

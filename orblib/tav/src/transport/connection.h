@@ -56,6 +56,11 @@ class TAVConnection : public TAVResource {
   /// Sends all `length` bytes, under the rules of `read`.
   virtual void write(const char* buffer, unsigned long& length, unsigned long timeout) = 0;
 
+  /// Sends what the transport takes at once of `length` bytes, and gives that count; 0 means none
+  /// yet. Raises CORBA_COMM_FAILURE when the stream is broken. The base version sends all, waiting
+  /// as it must.
+  virtual std::size_t write_some(const char* buffer, std::size_t length);
+
   /// The same two for a length of 32 bits.
   void read(char* buffer, CORBA::ULong& length, unsigned long timeout);
   void write(const char* buffer, CORBA::ULong& length, unsigned long timeout);

@@ -35,6 +35,7 @@ class TAVTCPConn : public TAVConnection {
   void write(const char* buffer, unsigned long& length, unsigned long timeout) override;
   std::size_t read_some(char* buffer, std::size_t room) override;
   std::size_t await_some(char* buffer, std::size_t room) override;
+  std::size_t write_some(const char* buffer, std::size_t length) override;
 
   void close() override;
 
@@ -70,7 +71,7 @@ class TAVTCPConn : public TAVConnection {
   template <class Step>
   void transfer(unsigned long& length, short event, unsigned long timeout, Step step);
   std::size_t receive_once(char* buffer, std::size_t room, int flags);
-  std::size_t send_once(const char* buffer, std::size_t length);
+  std::size_t send_once(const char* buffer, std::size_t length, int flags);
   [[noreturn]] void fail(int error);
 
   IIOP::ProfileBody _body;

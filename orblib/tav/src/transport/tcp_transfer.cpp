@@ -53,7 +53,7 @@ void TAVTCPConn::read(char* buffer, unsigned long& length, unsigned long timeout
 
 void TAVTCPConn::write(const char* buffer, unsigned long& length, unsigned long timeout) {
   transfer(length, POLLOUT, timeout,
-           [&](std::size_t done, std::size_t left) { return send_once(buffer + done, left); });
+           [&](std::size_t done, std::size_t left) { return send_once(buffer + done, left, 0); });
 }
 
 std::size_t TAVTCPConn::read_some(char* buffer, std::size_t room) {
@@ -66,6 +66,11 @@ std::size_t TAVTCPConn::await_some(char* buffer, std::size_t room) {
   return room == 0 ? 0 : receive_once(buffer, room, 0);
 }
 
+std::size_t TAVTCPConn::write_some(const char* buffer, std::size_t length) {
+  require_open();
+  return length == 0 ? 0 : send_once(buffer, length, MSG_DONTWAIT);
+}
+
 void TAVTCPConn::wait_data_available(unsigned long timeout) { await_event(_fd, POLLIN, timeout); }
 
 std::size_t TAVTCPConn::receive_once(char* buffer, std::size_t room, int flags) {
@@ -76,8 +81,8 @@ std::size_t TAVTCPConn::receive_once(char* buffer, std::size_t room, int flags) 
   return 0;
 }
 
-std::size_t TAVTCPConn::send_once(const char* buffer, std::size_t length) {
-  const ssize_t count = ::send(_fd, buffer, length, MSG_NOSIGNAL);
+std::size_t TAVTCPConn::send_once(const char* buffer, std::size_t length, int flags) {
+  const ssize_t count = ::send(_fd, buffer, length, flags | MSG_NOSIGNAL);
   if (count >= 0) return count;
   if (!may_try_again()) fail(errno);
   return 0;

@@ -1,0 +1,146 @@
+// A server process that some clients try to hold up or to swell, while others call it.
+
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+
+#include "tests/calls/far_server.h"
+
+namespace probe {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Bytes;
+
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+
+/// The peak of a process's resident memory.
+std::size_t peak_memory(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) return std::stoul(line.substr(sizeof "VmHWM:")) << 10;
+  }
+  throw std::runtime_error("no peak memory for the server");
+}
+
+/// Whether the socket takes more bytes within `limit`.
+bool writable(int fd, test::Duration limit) {
+  pollfd watched{fd, POLLOUT, 0};
+  return ::poll(&watched, 1, static_cast<int>(limit.count())) == 1 && watched.revents == POLLOUT;
+}
+
+/// Sends what the socket takes at once of the bytes from `done` on, and advances `done`. False when
+/// the other side has closed the connection.
+bool send_some(int fd, const std::uint8_t* bytes, std::size_t length, std::size_t& done) {
+  const ssize_t count = ::send(fd, bytes + done, length - done, MSG_DONTWAIT | MSG_NOSIGNAL);
+  if (count >= 0) done += count;
+  return count >= 0 || errno == EAGAIN;
+}
+
+class HostilePeers : public testing::Test {
+ protected:
+  void TearDown() override { server.expect_clean_end(); }
+
+  wire::Writer request(std::uint32_t id, const char* operation) const {
+    return wire::request(wire::Order::big, id, server.where.key, operation);
+  }
+
+  static std::string without_quarantine() {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    return "ASAN_OPTIONS=" + std::string(options ? options : "") + ":quarantine_size_mb=0";
+  }
+
+  /// A sanitizer's quarantine would keep what the server frees, and count it as held.
+  FarServer server{{}, {without_quarantine()}};
+};
+
+TEST_F(HostilePeers, AClientThatNeverReadsHoldsUpOnlyItself) {
+  // Each request is answered with as much again, which the client leaves unread.
+  const Bytes payload(4096, 'p');
+  wire::Peer hog(server.where.port);
+  std::uint32_t sent = 0;
+  bool stalled = false;
+  for (Bytes message; !stalled && sent < 50'000;) {
+    message = request(sent, "echo").octets(payload).message();
+    std::size_t done = 0;
+    while (done < message.size() && !stalled) {
+      stalled = !writable(hog.fd(), 2s);
+      if (!stalled) {
+        ASSERT_TRUE(send_some(hog.fd(), message.data(), message.size(), done));
+      }
+    }
+    if (done == message.size()) ++sent;
+  }
+  ASSERT_TRUE(stalled) << "the server went on reading a client that does not read";
+
+  wire::Peer other(server.where.port);
+  other.send(request(1, "add").u32(5));
+  ASSERT_TRUE(test::readable(other.fd(), 10s)) << "a client waited for one that does not read";
+  EXPECT_EQ(other.expect().body.u32(), 5u);
+  wire::Peer caller(server.where.port);
+  for (std::uint32_t i = 1; i <= 200; ++i) {
+    ASSERT_EQ(caller.call(request(i, "add").u32(1)).body.u32(), 5 + i);
+  }
+
+  // Once it reads, the client gets every answer, whole and in order.
+  for (std::uint32_t id = 0; id < sent; ++id) {
+    wire::Message reply = hog.expect();
+    ASSERT_EQ(reply.id, id);
+    ASSERT_EQ(reply.body.octets(), payload) << id;
+  }
+}
+
+TEST_F(HostilePeers, LargeMessagesThatArriveTogetherShareOneBudget) {
+  constexpr std::size_t kLargestBody = 256 * kMiB;
+  constexpr std::size_t kSent = 250 * kMiB;
+  // What the server may hold beside the budget: its stages, its heap's own records, a sanitizer's
+  // shadow of the bodies.
+  constexpr std::size_t kBeside = 64 * kMiB;
+  const std::size_t at_start = peak_memory(server.process.pid());
+
+  struct Sender {
+    wire::Peer peer;
+    std::size_t done = 0;
+    bool open = true;
+  };
+  std::vector<Sender> senders;
+  senders.reserve(4);
+  for (int i = 0; i < 4; ++i) senders.push_back({wire::Peer(server.where.port)});
+  Bytes chunk = wire::header(wire::Order::big, wire::kRequest, kLargestBody).bytes();
+  chunk.resize(kMiB);
+  wire::Peer other(server.where.port);
+
+  for (std::uint32_t round = 1; round <= 100'000; ++round) {
+    std::vector<pollfd> watched;
+    for (const Sender& each : senders) {
+      if (each.open && each.done < kSent) watched.push_back({each.peer.fd(), POLLOUT, 0});
+    }
+    if (watched.empty()) break;
+    ASSERT_GT(::poll(watched.data(), watched.size(), 10'000), 0) << "the server stopped reading";
+    for (Sender& each : senders) {
+      if (!each.open || each.done >= kSent) continue;
+      // Past the first, the chunk's header is only more of the body.
+      std::size_t at = each.done % kMiB;
+      const std::size_t before = at;
+      each.open =
+          send_some(each.peer.fd(), chunk.data(), std::min(kMiB, at + kSent - each.done), at);
+      each.done += at - before;
+    }
+    if (round % 256 == 0) {
+      ASSERT_EQ(other.call(request(round, "add").u32(1)).status, 0u);
+    }
+  }
+
+  const auto closed = std::count_if(senders.begin(), senders.end(), [](Sender& each) {
+    return !each.open || (test::readable(each.peer.fd(), 0ms) && !each.peer.next());
+  });
+  EXPECT_GE(closed, 3) << "no more than one such message fits the budget";
+  EXPECT_LT(peak_memory(server.process.pid()) - at_start, kLargestBody + kBeside);
+  EXPECT_EQ(other.call(request(1, "_get_total").u32(0)).status, 0u);
+}
+
+}  // namespace
+}  // namespace probe

@@ -1,0 +1,102 @@
+// An accepted connection whose peer does not read what it is sent.
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "orblib/dispatch/src/dispatcher.h"
+#include "tests/giop/links.h"
+
+namespace {
+
+using namespace test;
+
+/// Counts the messages that the dispatcher has it read.
+struct Reader : dpIOHandler {
+  explicit Reader(TAVGIOPConn& reading) : conn(reading) {}
+  int inputReady(int) override {
+    if (const Received message = conn.try_receive()) ++seen;
+    return 0;
+  }
+  TAVGIOPConn& conn;
+  int seen = 0;
+};
+
+dpIOHandler* handler_of(int fd, dpDispatcher::DispatcherMask kind) {
+  return dpDispatcher::instance()->handler(fd, kind);
+}
+
+/// Runs the dispatcher until the condition holds.
+template <class Condition>
+bool serve_until(Condition holds) {
+  const auto deadline = Clock::now() + kPatience;
+  while (!holds() && Clock::now() < deadline) {
+    timeval slice{0, 2000};
+    dpDispatcher::instance()->dispatch(&slice);
+  }
+  return holds();
+}
+
+/// A connection whose peer has stopped reading: more than the most it may hold is queued.
+struct Flooded : Incoming {
+  Flooded() {
+    conn->serve(&reader);
+    for (CORBA::ULong id = 0; conn->queued() <= TAVGIOPConn::kMostQueued && id < 1000; ++id) {
+      GIOP::ReplyHeader header;
+      header.request_id = id;
+      const CORBA_MarshalOutBuffer_var reply = conn->create_reply({}, header);
+      const Bytes results(64 << 10, static_cast<std::uint8_t>(id));
+      reply->put(results.data(), results.size());
+      conn->send_reply({}, header, reply, 0);
+      sent = std::move(sent) + bytes_of(reply->buffer(), reply->length());
+    }
+  }
+
+  Reader reader{*conn};
+  Bytes sent;
+};
+
+TEST(Sending, WhatThePeerDoesNotTakeWaitsAndStopsItsRequests) {
+  Flooded link;
+  const int fd = link.conn->fd();
+  ASSERT_GT(link.conn->queued(), TAVGIOPConn::kMostQueued);
+  EXPECT_EQ(handler_of(fd, dpDispatcher::ReadMask), nullptr);
+  EXPECT_EQ(handler_of(fd, dpDispatcher::WriteMask), link.conn.get());
+
+  link.peer.send(wire::cancel_request(wire::Order::big, 1));
+  ASSERT_TRUE(readable(fd));
+  timeval none{};
+  dpDispatcher::instance()->dispatch(&none);
+  EXPECT_EQ(link.reader.seen, 0);
+
+  // Once the peer reads, it gets every byte in order, and its request is read.
+  Bytes received;
+  {
+    const std::jthread peer([&] { received = link.peer.receive(link.sent.size()); });
+    EXPECT_TRUE(serve_until([&] { return link.conn->queued() == 0; }));
+  }
+  EXPECT_TRUE(received == link.sent);
+  EXPECT_EQ(handler_of(fd, dpDispatcher::WriteMask), nullptr);
+  EXPECT_EQ(handler_of(fd, dpDispatcher::ReadMask), &link.reader);
+  EXPECT_TRUE(serve_until([&] { return link.reader.seen == 1; }));
+}
+
+TEST(Sending, ClosingGivesUpWhatWaits) {
+  Flooded link;
+  const int fd = link.conn->fd();
+  EXPECT_TRUE(link.conn->close());
+  EXPECT_EQ(link.conn->queued(), 0u);
+  EXPECT_EQ(handler_of(fd, dpDispatcher::WriteMask), nullptr);
+  EXPECT_LT(link.peer.receive_to_end().size(), link.sent.size());
+}
+
+TEST(Sending, APeerThatLeavesIsFoundByTheNextRead) {
+  Flooded link;
+  const int fd = link.conn->fd();
+  link.peer.close();
+  EXPECT_TRUE(serve_until([&] { return handler_of(fd, dpDispatcher::WriteMask) == nullptr; }));
+  EXPECT_EQ(link.conn->queued(), 0u);
+  EXPECT_THROW(link.conn->try_receive(), CORBA_COMM_FAILURE);
+}
+
+}  // namespace
