@@ -121,15 +121,13 @@ void dpDispatcher::mark_ready(int fd, DispatcherMask kind) {
 }
 
 bool dpDispatcher::waits_only_for(int fd, dpIOHandler* reader) const {
-  // Pointer by pointer: comparing whole arrays calls memcmp for each, in the path of every call.
-  const auto unused = [](const Handlers& handlers) {
-    return std::all_of(handlers.begin(), handlers.end(),
-                       [](const dpIOHandler* handler) { return handler == nullptr; });
-  };
+  // Every handler comes with its interest, so the masks tell that no other descriptor has one in
+  // fewer steps than the handlers would: this is asked on every call that waits for its reply.
+  const auto& [read, write, except] = _interest;
   return _timers.isEmpty() && typeid(*this) == typeid(dpDispatcher) && fd + 1 == limit() &&
          _handlers[fd][ReadMask] == reader && _handlers[fd][WriteMask] == nullptr &&
-         _handlers[fd][ExceptMask] == nullptr &&
-         std::all_of(_handlers.begin(), _handlers.end() - 1, unused) && !anyReady();
+         _handlers[fd][ExceptMask] == nullptr && dpFdMask::noneBelow(fd, read, write, except) &&
+         !anyReady();
 }
 
 int dpDispatcher::dispatch(timeval* timeout) {

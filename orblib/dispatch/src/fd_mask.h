@@ -47,6 +47,19 @@ class dpFdMask {
     return end;
   }
 
+  /// Whether none of the three sets holds a descriptor below `end`.
+  static bool noneBelow(int end, const dpFdMask& a, const dpFdMask& b, const dpFdMask& c) {
+    Word all = 0;
+    for (int word = 0; word < end / kWordBits; ++word) {
+      all |= a._words[word] | b._words[word] | c._words[word];
+    }
+    if (end % kWordBits != 0) {
+      const int last = end / kWordBits;
+      all |= (a._words[last] | b._words[last] | c._words[last]) & (bit(end) - 1);
+    }
+    return all == 0;
+  }
+
   int numSet() const {
     int count = 0;
     for (const Word word : _words) count += std::popcount(word);
