@@ -4,6 +4,7 @@
 
 #include "bench/bare_echo.h"
 #include "bench/figures.h"
+#include "bench/timed_run.h"
 #include "orblib/base/src/agent/user.h"
 #include "orblib/base/src/process/scope.h"
 #include "tests/support/agent/agent.h"
@@ -29,6 +30,22 @@ struct FarProbe {
   probe::Probe_var proxy;
 };
 
+/// The plain client's own time of a call, over a run of calls: its start is left out.
+Comparison compare_plain_calls() {
+  constexpr int kRounds = 41;
+  constexpr int kCalls = 2000;
+  BareEcho bare(kSmallMessage);
+  test::Process server{{test::built("tests/bin/probe_server"), "-ORBagent", "0", "-OAagent", "0",
+                        "-OAipaddr", "127.0.0.1"}};
+  const std::string reference = server.read_line();
+  const auto plain_client = [&] {
+    const Run run = timed_run({test::built("tests/bin/plain_client"), reference,
+                               std::to_string(kCalls), "-ORBagent", "0"});
+    return std::stod(run.out);
+  };
+  return compare(kRounds, plain_client, timing(kCalls, [&] { bare.exchange(); }));
+}
+
 Comparison compare_empty_calls() {
   constexpr int kRounds = 2001;
   constexpr int kRepeats = 50;
@@ -51,7 +68,7 @@ Comparison compare_large_echoes() {
 
 }  // namespace
 
-Figure empty_call() { return {compare_empty_calls()}; }
+Figure empty_call() { return {compare_plain_calls(), {}, count_empty_calls()}; }
 
 Figure empty_call_beside_agent() {
   const test::Agent agent;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "bench/comparison.h"
+#include "bench/instructions.h"
 
 namespace bench {
 
@@ -11,8 +12,11 @@ struct Figure {
   Comparison times;
   /// The largest resident size in MiB, where memory has a goal too.
   std::optional<double> memory{};
+  /// Where instructions are counted too, and valgrind could count them.
+  std::optional<Instructions> instructions{};
 };
 
+/// From the plain client, as an application would call.
 Figure empty_call();
 /// The same from a client that is logged in with an agent, and so must wait in its dispatcher.
 Figure empty_call_beside_agent();

@@ -22,10 +22,12 @@ struct Benchmark {
   /// Empty for a figure that only puts another in perspective.
   std::optional<double> largest_ratio;
   Figure (*measure)();
+  /// For a figure whose instructions are counted too, on each side.
+  std::optional<double> most_instructions{};
 };
 
 constexpr Benchmark kBenchmarks[] = {
-    {"call", "an empty remote call", "a bare blocking TCP echo", 1.3, empty_call},
+    {"call", "an empty remote call", "a bare blocking TCP echo", 1.25, empty_call, 2500},
     {"session",
      "the same with an agent session",
      "a bare blocking TCP echo",
@@ -67,7 +69,7 @@ bool print_verdict(bool met) {
 }
 
 bool meets_goal(const Benchmark& benchmark) {
-  const auto [times, memory] = benchmark.measure();
+  const auto [times, memory, instructions] = benchmark.measure();
   std::printf("%s\n", benchmark.name);
   print_time(benchmark.subject, times.measured);
   print_time(benchmark.baseline, times.baseline);
@@ -82,6 +84,16 @@ bool meets_goal(const Benchmark& benchmark) {
   if (memory) {
     std::printf("  memory %.1f MiB, goal under %g: ", *memory, kMostMiB);
     met &= print_verdict(*memory < kMostMiB);
+  }
+  if (const auto most = benchmark.most_instructions) {
+    if (instructions) {
+      std::printf(
+          "  instructions a call, by callgrind: client %.0f, server %.0f, goal at most %g: ",
+          instructions->client, instructions->server, *most);
+      met &= print_verdict(std::max(instructions->client, instructions->server) <= *most);
+    } else {
+      std::puts("  instructions not counted: valgrind is not installed");
+    }
   }
   std::fflush(stdout);
   return met;

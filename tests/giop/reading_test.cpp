@@ -180,6 +180,50 @@ TEST(Reading, MessagesReadAheadReachANestedWait) {
   EXPECT_EQ(server.seen, (std::vector<CORBA::ULong>{1, 2, 3}));
 }
 
+TEST(Reading, ARequestGivenBackIsReadAnewAndWhatOthersHoldIsLeftAlone) {
+  Incoming link;
+  const Bytes large(5000, 'x');
+  // Each is read into the one before it, if any, which the reader got back.
+  const struct {
+    Bytes key;
+    const char* operation;
+    Bytes principal;
+    bool hold_principal;
+  } requests[] = {
+      {hex("'key1'"), "first", hex("'me'"), false},  {hex("'k2'"), "second", {}, true},
+      {hex("'key3'"), "third", hex("'you'"), false}, {large, "fourth", large, false},
+      {hex("'k5'"), "fifth", hex("'us'"), false},
+  };
+  std::vector<CORBA_OctetSequence_var> held;
+  std::vector<Bytes> held_bytes;
+  for (std::uint32_t id = 0; const auto& sent : requests) {
+    const Order order = wire::kBothOrders[id % 2];
+    Received message =
+        feed(link, wire::request(order, id, sent.key, sent.operation, id % 2 == 0, sent.principal)
+                       .u32(id)
+                       .message());
+    ASSERT_TRUE(message) << id;
+    const GIOP::RequestHeader& header = request_of(message);
+    EXPECT_EQ(header.request_id, id);
+    EXPECT_EQ(header.response_expected, id % 2 == 0);
+    EXPECT_EQ(header.service_context.length(), 0u);
+    EXPECT_TRUE(bytes_of(*header.object_key) == sent.key) << id;
+    EXPECT_STREQ(header.operation_name, sent.operation);
+    EXPECT_STREQ(header.operation.in(), sent.operation);
+    EXPECT_TRUE(bytes_of(*header.requesting_principal) == sent.principal) << id;
+    CORBA::ULong argument = 0;
+    *message->buffer() >> argument;
+    EXPECT_EQ(argument, id);
+    if (sent.hold_principal) {
+      held.emplace_back(CORBA_OctetSequence::_duplicate(header.requesting_principal.get()));
+      held_bytes.push_back(sent.principal);
+    }
+    link.conn->recycle(std::move(message));
+    ++id;
+  }
+  for (std::size_t i = 0; i < held.size(); ++i) EXPECT_TRUE(bytes_of(*held[i]) == held_bytes[i]);
+}
+
 TEST(Answers, HaveTheirExactBytes) {
   Incoming link;
   GIOP::ReplyHeader reply;

@@ -50,6 +50,36 @@ TEST(Replies, FindTheirRequestsInAnyOrder) {
   EXPECT_THROW(link.result(2), CORBA_OBJECT_NOT_EXIST);
 }
 
+TEST(Replies, AReplyGivenBackIsReadAnewUnlessSomeoneStillHoldsIt) {
+  Outgoing link;
+  const auto next_reply = [&](Order order, std::uint32_t status, CORBA::ULong number) {
+    const CORBA::ULong id = link.ask();
+    link.peer.send(wire::reply(order, id, status).u32(number).message());
+    return Received(link.conn->receive_reply(id, 30));
+  };
+  const auto header_of = [](const Received& reply) -> const GIOP::ReplyHeader& {
+    return dynamic_cast<TAVGIOPReply&>(*reply).header();
+  };
+
+  link.conn->recycle(next_reply(Order::big, wire::kNoException, 10));
+  Received held = next_reply(Order::little, wire::kUserException, 11);
+  EXPECT_EQ(header_of(held).request_id, 1u);
+  EXPECT_EQ(header_of(held).reply_status, GIOP::USER_EXCEPTION);
+  link.conn->recycle(Received::share(held.get()));
+
+  const Received last = next_reply(Order::big, wire::kNoException, 12);
+  EXPECT_EQ(header_of(last).request_id, 2u);
+  EXPECT_EQ(header_of(last).reply_status, GIOP::NO_EXCEPTION);
+  EXPECT_EQ(header_of(held).request_id, 1u);
+  const auto number_in = [](const Received& reply) {
+    CORBA::ULong number = 0;
+    *reply->buffer() >> number;
+    return number;
+  };
+  EXPECT_EQ(number_in(held), 11u);
+  EXPECT_EQ(number_in(last), 12u);
+}
+
 TEST(Replies, ComeBackFromAnInvocation) {
   Outgoing link;
   link.peer.send(wire::reply(Order::big, 7).message());

@@ -162,6 +162,11 @@ TEST(Cdr, AFailedReadStaysInPlaceAndClearsItsTarget) {
   EXPECT_THROW(in.get(target, 3), CORBA_MARSHAL);
   EXPECT_EQ(test::bytes_of(target, 3), hex("000000"));
   EXPECT_EQ(in.cur_in_offset(), 1);
+  // Its padding fits, the number does not.
+  CORBA::ULong number = 7;
+  EXPECT_THROW(in >> number, CORBA_MARSHAL);
+  EXPECT_EQ(number, 0U);
+  EXPECT_EQ(in.cur_in_offset(), 1);
   EXPECT_FALSE(in.is_available(ULONG_MAX));
 }
 
@@ -182,6 +187,20 @@ TEST(Cdr, StringsAreAlwaysTerminated) {
   EXPECT_EQ(in.remaining(), 0U);
   in.seek(0);
   EXPECT_EQ(in.getString(), in.buffer() + 4);
+}
+
+TEST(Cdr, AStringReadAgainKeepsItsStorageOnlyWhenItIsTheSame) {
+  CORBA_String_var text("ping");
+  const char* const kept = text.in();
+  Input in("00000005 'ping' 00 000000 00000005 'pong' 00 000000 00000003 'pon'");
+  in >> text;
+  EXPECT_EQ(text.in(), kept);
+  in >> text;
+  EXPECT_STREQ(text, "pong");
+  // Without its terminator the last byte belongs to the string, as with any other read.
+  in >> text;
+  EXPECT_STREQ(text, "pon");
+  EXPECT_EQ(in.remaining(), 0U);
 }
 
 TEST(Cdr, NullStringsTravelOnlyUnderTheirSwitch) {

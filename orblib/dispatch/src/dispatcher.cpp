@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <typeinfo>
+#include <utility>
 
 #include "orblib/base/src/process/assertion.h"
 #include "orblib/base/src/process/immortal.h"
@@ -104,19 +105,29 @@ void dpDispatcher::stopTimer(dpIOHandler* handler) { _timers.remove(handler); }
 
 int dpDispatcher::setReady(int fd, DispatcherMask kind) {
   if (!handler(fd, kind)) return 0;
-  _ready[kind].setBit(fd);
+  mark_ready(fd, kind);
   return 1;
 }
 
 int dpDispatcher::anyReady() const {
-  return _ready[ReadMask].anySet() || _ready[WriteMask].anySet() || _ready[ExceptMask].anySet();
+  return _ready[ReadMask].anySetBelow(_marks_limit) ||
+         _ready[WriteMask].anySetBelow(_marks_limit) ||
+         _ready[ExceptMask].anySetBelow(_marks_limit);
+}
+
+void dpDispatcher::mark_ready(int fd, DispatcherMask kind) {
+  _ready[kind].setBit(fd);
+  _marks_limit = std::max(_marks_limit, fd + 1);
 }
 
 bool dpDispatcher::waits_only_for(int fd, dpIOHandler* reader) const {
-  const auto unused = [](const Handlers& handlers) { return handlers == Handlers{}; };
+  // Every handler comes with its interest, so the masks tell that no other descriptor has one in
+  // fewer steps than the handlers would: this is asked on every call that waits for its reply.
+  const auto& [read, write, except] = _interest;
   return _timers.isEmpty() && typeid(*this) == typeid(dpDispatcher) && fd + 1 == limit() &&
-         _handlers[fd] == Handlers{reader} &&
-         std::all_of(_handlers.begin(), _handlers.end() - 1, unused) && !anyReady();
+         _handlers[fd][ReadMask] == reader && _handlers[fd][WriteMask] == nullptr &&
+         _handlers[fd][ExceptMask] == nullptr && dpFdMask::noneBelow(fd, read, write, except) &&
+         !anyReady();
 }
 
 int dpDispatcher::dispatch(timeval* timeout) {
@@ -159,14 +170,16 @@ int dpDispatcher::fillInReady(dpFdMask& read, dpFdMask& write, dpFdMask& except)
   write = _ready[WriteMask];
   except = _ready[ExceptMask];
   _ready = {};
+  _marks_limit = 0;
   return read.numSet() + write.numSet() + except.numSet();
 }
 
 int dpDispatcher::waitFor(dpFdMask& read, dpFdMask& write, dpFdMask& except, timeval* timeout) {
   for (;;) {
-    read = _interest[ReadMask];
-    write = _interest[WriteMask];
-    except = _interest[ExceptMask];
+    // `select` looks no further than the limit, and a whole mask is many times that.
+    read.assignBelow(_interest[ReadMask], limit());
+    write.assignBelow(_interest[WriteMask], limit());
+    except.assignBelow(_interest[ExceptMask], limit());
     timeout = calculateTimeout(timeout);
     timeval consumed = timeout ? *timeout : timeval{};
     const int count = ::select(limit(), read.native(), write.native(), except.native(),
@@ -180,12 +193,18 @@ void dpDispatcher::notify(int count, dpFdMask& read, dpFdMask& write, dpFdMask& 
   // The range is fixed for the cycle: if it followed the handlers' links and unlinks, the rotation
   // would step over descriptors and lose their ready marks.
   const int range = limit();
-  const int start = next_start();
-  for (int step = 0; step < range && count > 0; ++step) {
-    const int fd = (start % range + step) % range;
-    if (serve(fd, ReadMask, read)) --count;
-    if (serve(fd, WriteMask, write)) --count;
-    if (serve(fd, ExceptMask, except)) --count;
+  const int start = next_start() % std::max(range, 1);
+  // From the start to the end of the range, then from 0 to the start. The search skips the
+  // descriptors that nothing awaits, and sees the handlers' effect on the masks as it goes.
+  for (const auto& [from, end] : {std::pair{start, range}, std::pair{0, start}}) {
+    for (int fd = from; count > 0; ++fd) {
+      fd = dpFdMask::nextSet(fd, end, read, write, except);
+      if (fd == end) break;
+      // Checked here, where it costs a few instructions instead of a call.
+      if (read.isSet(fd) && serve(fd, ReadMask, read)) --count;
+      if (write.isSet(fd) && serve(fd, WriteMask, write)) --count;
+      if (except.isSet(fd) && serve(fd, ExceptMask, except)) --count;
+    }
   }
   if (!_timers.isEmpty()) _timers.expire(dpTimerQueue::currentTime());
 }
@@ -197,12 +216,13 @@ bool dpDispatcher::serve(int fd, DispatcherMask kind, dpFdMask& pending) {
   if (!called) return true;
 
   const int verdict = call(*called, kind, fd);
+  if (verdict == 0) return true;
 
   // The callback may have closed the descriptor, and a newcomer may have got its number.
   const dpIOHandler* const present = handler(fd, kind);
   if (present && present != called) return true;
   if (verdict < 0) detach(fd);
-  if (verdict > 0) _ready[kind].setBit(fd);
+  if (verdict > 0) mark_ready(fd, kind);
   return true;
 }
 

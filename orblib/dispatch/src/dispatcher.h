@@ -99,6 +99,9 @@ class dpDispatcher {
   /// Calls the handler of `fd` if `pending` holds it, and tells whether it did hold it.
   bool serve(int fd, DispatcherMask kind, dpFdMask& pending);
 
+  /// Sets a ready mark.
+  void mark_ready(int fd, DispatcherMask kind);
+
   /// A nested cycle or a throw cuts a cycle short. `select` will report its descriptors again, but
   /// nothing would bring back the ready marks that it had yet to serve.
   void renew_unserved_marks();
@@ -111,6 +114,8 @@ class dpDispatcher {
 
   Masks _interest;
   Masks _ready;
+  /// One more than the highest descriptor that may have a ready mark.
+  int _marks_limit = 0;
   Masks _results;
   /// Whether the results came from the ready marks.
   bool _serving_marks = false;

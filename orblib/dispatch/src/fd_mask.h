@@ -2,6 +2,7 @@
 
 #include <sys/select.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <climits>
@@ -22,6 +23,43 @@ class dpFdMask {
     return all != 0;
   }
 
+  /// Whether the set holds a descriptor below `end`, or one in the same word as those: for a set
+  /// with none at `end` or above, the same as `anySet`, and cheaper for a low `end`.
+  int anySetBelow(int end) const {
+    Word all = 0;
+    for (int word = 0; word < wordsBelow(end); ++word) all |= _words[word];
+    return all != 0;
+  }
+
+  /// Takes over the descriptors below `end` from `other`, by whole words; above those, the set
+  /// keeps what it held.
+  void assignBelow(const dpFdMask& other, int end) {
+    for (int word = 0; word < wordsBelow(end); ++word) _words[word] = other._words[word];
+  }
+
+  /// The lowest descriptor from `fd` up to `end` that is in any of the three sets, else `end`.
+  static int nextSet(int fd, int end, const dpFdMask& a, const dpFdMask& b, const dpFdMask& c) {
+    for (int word = fd / kWordBits; word < wordsBelow(end); ++word) {
+      Word all = a._words[word] | b._words[word] | c._words[word];
+      if (word == fd / kWordBits) all &= ~Word{0} << (fd % kWordBits);
+      if (all != 0) return std::min(end, word * kWordBits + std::countr_zero(all));
+    }
+    return end;
+  }
+
+  /// Whether none of the three sets holds a descriptor below `end`.
+  static bool noneBelow(int end, const dpFdMask& a, const dpFdMask& b, const dpFdMask& c) {
+    Word all = 0;
+    for (int word = 0; word < end / kWordBits; ++word) {
+      all |= a._words[word] | b._words[word] | c._words[word];
+    }
+    if (end % kWordBits != 0) {
+      const int last = end / kWordBits;
+      all |= (a._words[last] | b._words[last] | c._words[last]) & (bit(end) - 1);
+    }
+    return all == 0;
+  }
+
   int numSet() const {
     int count = 0;
     for (const Word word : _words) count += std::popcount(word);
@@ -36,6 +74,7 @@ class dpFdMask {
   static constexpr int kWordBits = sizeof(Word) * CHAR_BIT;
 
   static Word bit(int fd) { return Word{1} << (fd % kWordBits); }
+  static constexpr int wordsBelow(int end) { return (end + kWordBits - 1) / kWordBits; }
 
   std::array<Word, kCapacity / kWordBits> _words{};
 };

@@ -160,6 +160,8 @@ class Sequence {
   static void _release(Self* sequence) {
     if (sequence && --sequence->_ref_count == 0) delete sequence;
   }
+  /// Whether a sequence on the heap has another holder besides its first.
+  bool _is_shared() const { return _ref_count > 1; }
 
   /// The length, then the elements.
   friend TAVostream& operator<<(TAVostream& out, const Self& sequence) {

@@ -3,6 +3,8 @@
 CORBA::ULong idl::read_count(TAVistream& in, std::size_t smallest_element) {
   CORBA::ULong count = 0;
   in >> count;
+  // Every stream has room for nothing, and most sequences in a message header are empty.
+  if (count == 0) return 0;
   // Elements that take no bytes are charged one each.
   const std::size_t each = smallest_element > 0 ? smallest_element : 1;
   std::size_t bytes = 0;

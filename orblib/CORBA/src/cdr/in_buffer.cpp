@@ -1,6 +1,8 @@
 #include "orblib/CORBA/src/cdr/in_buffer.h"
 
 #include <algorithm>
+#include <cstring>
+#include <span>
 
 #include "orblib/CORBA/src/basic/wire.h"
 
@@ -58,10 +60,27 @@ std::span<char> CORBA_MarshalInBuffer::take_string() {
   return {take(length), length};
 }
 
-TAVistream& CORBA_MarshalInBuffer::operator>>(char*& text) {
-  const auto bytes = take_string();
+namespace {
+
+/// The string that a read gives of the bytes of one on the wire.
+char* string_from(std::span<const char> bytes) {
   if (bytes.empty() && !cdr::null_strings) throw CORBA_MARSHAL();
-  text = bytes.empty() ? nullptr : idl::copy_string({bytes.data(), bytes.size()});
+  return bytes.empty() ? nullptr : idl::copy_string({bytes.data(), bytes.size()});
+}
+
+}  // namespace
+
+TAVistream& CORBA_MarshalInBuffer::operator>>(char*& text) {
+  text = string_from(take_string());
+  return *this;
+}
+
+TAVistream& CORBA_MarshalInBuffer::read_string(CORBA_String_var& text) {
+  const auto bytes = take_string();
+  // Up to its terminator a copy would be the same string.
+  const bool same = !bytes.empty() && bytes.back() == '\0' && text.in() &&
+                    std::strcmp(text.in(), bytes.data()) == 0;
+  if (!same) text = string_from(bytes);
   return *this;
 }
 

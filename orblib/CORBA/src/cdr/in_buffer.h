@@ -74,6 +74,8 @@ class CORBA_MarshalInBuffer : public TAVistream {
 
   /// A length of 0 gives null while `cdr::null_strings` is set, else it raises CORBA_MARSHAL.
   TAVistream& operator>>(char*& text) override;
+  /// Keeps the string held when the same comes again, as the operation of a run of requests does.
+  TAVistream& read_string(CORBA_String_var& text) override;
   TAVistream& operator>>(wchar_t*& text) override;
   TAVistream& getCString(char* buffer, unsigned int size) override;
 
@@ -127,9 +129,10 @@ class CORBA_MarshalInBuffer : public TAVistream {
 
   template <class T>
   TAVistream& read(T& value) {
-    align(cdr::kAlignment<T>);
     value = T{};  // What a short message leaves.
-    value = decode<T>(take(sizeof(cdr::Wire<T>)));
+    // The padding and the value are taken at once: one check, and a short message reads nothing.
+    const std::size_t padding = cdr::padding(encap_offset(), cdr::kAlignment<T>);
+    value = decode<T>(take(padding + sizeof(cdr::Wire<T>)) + padding);
     return *this;
   }
 

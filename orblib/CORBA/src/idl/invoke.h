@@ -18,9 +18,9 @@
 namespace idl {
 
 /// An operation's name as it travels, and the hash of its name in IDL, which both accessors of an
-/// attribute share.
+/// attribute share. Both are worked out when the stub is compiled, not on every call.
 struct Operation {
-  constexpr Operation(const char* request_name) : name(request_name) {
+  consteval Operation(const char* request_name) : name(request_name) {
     std::string_view idl_name = request_name;
     for (const std::string_view accessor : {"_get_", "_set_"}) {
       if (idl_name.starts_with(accessor)) idl_name.remove_prefix(accessor.size());

@@ -55,8 +55,9 @@ int TAVGIOPServer::inputReady(int) {
   const base::ScopedValue busy(_busy, _busy + 1);
   const base::ScopedValue counted(_req_count, static_cast<unsigned short>(_req_count + 1));
   try {
-    if (const TAV_var<TAVGIOPMessage> msg = _connection->try_receive()) {
+    if (TAV_var<TAVGIOPMessage> msg = _connection->try_receive()) {
       process_message(msg.get(), _settings);
+      _connection->recycle(std::move(msg));
     }
     // A failed send that only the interceptor heard of.
     if (!_connection->is_open()) throw CORBA_COMM_FAILURE();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "orblib/base/src/collections/probe_table.h"
@@ -104,7 +105,12 @@ class TAVDictionary {
   void add(K key, V value) {
     const auto i = findIndexOf(key);
     if (_table[i]) tav::raise_duplicate_key();
-    _table.place(i, Node(new Assoc{std::move(key), std::move(value)}));
+    if (_spare) {
+      *_spare = Assoc{std::move(key), std::move(value)};
+      _table.place(i, std::move(_spare));
+    } else {
+      _table.place(i, Node(new Assoc{std::move(key), std::move(value)}));
+    }
     if (10 * std::uint64_t{count()} > 9 * std::uint64_t{capacity()}) _table.grow();
   }
 
@@ -114,7 +120,13 @@ class TAVDictionary {
   }
 
   /// Gives the value that was there. Raises CORBA_OBJECT_NOT_EXIST for an absent key.
-  V removeKey(const K& key) { return std::move(_table.take(index_of_present(key))->value); }
+  V removeKey(const K& key) {
+    Node taken = _table.take(index_of_present(key));
+    V value = std::move(taken->value);
+    // A table whose entries come and go, as the waiters for replies do, then allocates nothing.
+    if constexpr (kKeepsSpare) _spare = std::move(taken);
+    return value;
+  }
 
   void removeAll() { _table.clear(); }
 
@@ -135,6 +147,9 @@ class TAVDictionary {
   using Table = base::ProbeTable<Node, HashOfNode>;
 
   static constexpr std::uint32_t kInitialEntries = 16;
+  /// Only an entry with nothing to release may outlive its removal.
+  static constexpr bool kKeepsSpare =
+      std::is_trivially_destructible_v<K> && std::is_trivially_destructible_v<V>;
 
   std::uint32_t index_of_present(const K& key) const {
     const auto i = findIndexOf(key);
@@ -143,4 +158,5 @@ class TAVDictionary {
   }
 
   Table _table{kInitialEntries};
+  Node _spare;
 };

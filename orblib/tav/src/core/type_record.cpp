@@ -1,6 +1,7 @@
 #include "orblib/tav/src/core/type_record.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "orblib/CORBA/src/exceptions/system_exceptions.h"
 #include "orblib/CORBA/src/object/object.h"
@@ -80,6 +81,7 @@ void TAVTypeInfo::withdraw(const CORBA_TypeInfo& handle, const CORBA_MethodDescr
     TAVTypeInfo& record = *entry.value;
     std::erase(record._bases, &handle);
     if (std::exchange(record._merged, false)) record._all_methods.removeAll();
+    record._last_found = nullptr;
   }
 }
 
@@ -112,7 +114,11 @@ CORBA_SkeletonMethod TAVTypeInfo::skeleton(const char* operation, const CORBA_Ty
     _add_to_table(_all_methods);
     _merged = true;
   }
-  if (const TAVMethodDescription* found = _all_methods.find(operation)) {
+  // A run of requests mostly names one operation, which is then found without hashing its name.
+  const bool again =
+      _last_found && operation && std::strcmp(_last_found->entry->name, operation) == 0;
+  if (const TAVMethodDescription* found = again ? _last_found : _all_methods.find(operation)) {
+    _last_found = found;
     owner = found->declared_in->_owner;
     return found->entry->method;
   }

@@ -90,6 +90,8 @@ class TAVTypeInfo : public TAVResource {
   /// The own and the inherited methods, gathered at the first look-up.
   MethodTable _all_methods;
   bool _merged = false;
+  /// The entry of `_all_methods` that the last look-up found.
+  const TAVMethodDescription* _last_found = nullptr;
 
   CORBA_ObjectFactory _stub_factory = nullptr;
   CORBA_ObjectFactory _smart_proxy_factory = nullptr;

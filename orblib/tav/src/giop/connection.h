@@ -93,6 +93,9 @@ class TAVGIOPConn : public TAVResource, public dpIOHandler {
   /// It never waits, unless `may_wait` lets it block until a message begins.
   TAVGIOPMessage* try_receive(bool may_wait = false);
 
+  /// Gives back a message from `try_receive` that the caller has done with, for reuse.
+  void recycle(TAV_var<TAVGIOPMessage>&& message) { _reader.recycle(std::move(message)); }
+
   /// Like `try_receive`, but waits for the message, without running the dispatcher. A time-out
   /// raises CORBA_NO_RESPONSE, and in mid-message closes the connection.
   virtual TAVGIOPMessage* receive(unsigned long timeout);

@@ -2,6 +2,7 @@
 
 #include "orblib/CORBA/src/cdr/in_buffer.h"
 #include "orblib/tav/src/containers/resource.h"
+#include "orblib/tav/src/containers/var.h"
 #include "orblib/tav/src/iop/giop.h"
 
 /// A received GIOP message. CloseConnection, MessageError and unknown types are of this class
@@ -22,10 +23,18 @@ class TAVGIOPMessage : public TAVResource {
   /// The rest of the body: arguments, results, exception or forward reference. Borrowed.
   CORBA_MarshalInBuffer* buffer() const { return _buffer.get(); }
 
+  /// Whether the next message of its type may be read into this one: a small request or reply that
+  /// nobody else holds, down to a request's key and principal.
+  bool is_recyclable() const;
+
+  /// Lets go of the body, which a message kept for reuse must not keep from the next message.
+  void drop_body() { _buffer = nullptr; }
+
  protected:
-  /// Makes a `Message` whose `header()` is read from `in`.
+  /// Makes a `Message` whose `header()` is read from `in`: `spare`, when given, read anew.
   template <class Message>
-  static Message* decode(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header);
+  static Message* decode(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header,
+                         TAV_var<Message> spare = nullptr);
 
  private:
   GIOP::MessageHeader _message_header;
@@ -53,12 +62,21 @@ class TAVGIOPRequest : public tav::MessageWith<GIOP::RequestHeader> {
  public:
   using MessageWith::MessageWith;
   static TAVGIOPRequest* create(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header);
+
+  /// The same, read into `spare`, a recyclable request without its body, whose key and principal
+  /// keep their storage.
+  static TAVGIOPRequest* create(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header,
+                                TAV_var<TAVGIOPRequest> spare);
 };
 
 class TAVGIOPReply : public tav::MessageWith<GIOP::ReplyHeader> {
  public:
   using MessageWith::MessageWith;
   static TAVGIOPReply* create(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header);
+
+  /// The same, read into `spare`, a recyclable reply without its body.
+  static TAVGIOPReply* create(CORBA_MarshalInBuffer* in, const GIOP::MessageHeader& header,
+                              TAV_var<TAVGIOPReply> spare);
 };
 
 class TAVGIOPCancelRequest : public tav::MessageWith<CORBA::ULong> {

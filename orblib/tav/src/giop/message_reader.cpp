@@ -49,7 +49,7 @@ TAVGIOPMessage* MessageReader::next(TAVConnection& transport, bool may_wait) {
   // A read that leaves room has emptied the socket, so another would be a wasted system call.
   bool more_may_be_there = true;
   for (int reads = 0;; ++reads) {
-    if (TAVGIOPMessage* message = take_staged(transport)) return message;
+    if (TAVGIOPMessage* message = take_staged()) return message;
     if (!more_may_be_there || reads == kMostReadsAtOnce) return nullptr;
     more_may_be_there =
         _body ? fill_body(transport) : fill_stage(transport, may_wait && reads == 0);
@@ -82,7 +82,17 @@ void MessageReader::charge(std::size_t room) {
   _charged = room;
 }
 
-TAVGIOPMessage* MessageReader::take_staged(const TAVConnection& transport) {
+void MessageReader::recycle(TAV_var<TAVGIOPMessage>&& message) {
+  if (!message || !message->is_recyclable()) return;
+  message->drop_body();
+  if (message->type() == GIOP::Request) {
+    _spare_request = static_cast<TAVGIOPRequest*>(message.release());
+  } else {
+    _spare_reply = static_cast<TAVGIOPReply*>(message.release());
+  }
+}
+
+TAVGIOPMessage* MessageReader::take_staged() {
   if (_to_skip > kLargestBody) raise_too_large();
   skip_staged();
   if (staged() >= GIOP::kHeaderSize) {
@@ -94,7 +104,7 @@ TAVGIOPMessage* MessageReader::take_staged(const TAVConnection& transport) {
       skip_staged();
       return new TAVGIOPMessage(_header);
     }
-    begin_body(transport);
+    begin_body();
   }
   return _body && _received == _header.message_size ? finish_message() : nullptr;
 }
@@ -115,16 +125,17 @@ void MessageReader::skip_staged() {
   _to_skip -= count;
 }
 
-void MessageReader::begin_body(const TAVConnection& transport) {
+void MessageReader::begin_body() {
   const std::size_t size = _header.message_size;
   if (size > kLargestBody) raise_too_large();
   _received = std::min(size, staged());
 
-  // The process's cached buffer is not for replies, which callers keep, nor for a stalled message.
-  // Only a message that is still to arrive is charged to the budget: a whole one is handled at
+  // The process's cached buffer is not for a stalled message. A reply that its caller keeps holds
+  // it no longer than a request being served does: the next message finds it held, and gets its
+  // own. Only a message that is still to arrive is charged to the budget: a whole one is handled at
   // once.
   const bool whole = _received == size;
-  if (whole && transport.state() != TAVConnection::CONNECTED) {
+  if (whole) {
     _body = TAVMarshalInBuffer::create(size, GIOP::kHeaderSize, TAVGlobalTable::instance());
   } else {
     const std::size_t room = std::min(size, kFirstRoom);
@@ -140,6 +151,12 @@ TAVGIOPMessage* MessageReader::finish_message() {
   charge(0);
   keep_heap_for(_header.message_size);
   body->byte_order(_header.byte_order != 0);
+  if (_header.message_type == GIOP::Request && _spare_request) {
+    return TAVGIOPRequest::create(body.get(), _header, std::move(_spare_request));
+  }
+  if (_header.message_type == GIOP::Reply && _spare_reply) {
+    return TAVGIOPReply::create(body.get(), _header, std::move(_spare_reply));
+  }
   return TAVGIOPMessage::create(body.get(), _header);
 }
 

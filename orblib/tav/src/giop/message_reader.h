@@ -48,9 +48,13 @@ class MessageReader {
   /// Forgets everything that has arrived.
   void reset();
 
+  /// Takes back a message that its reader has done with, so that the next message of its type may
+  /// be read into it instead of into a new one. Keeps it only when it is recyclable.
+  void recycle(TAV_var<TAVGIOPMessage>&& message);
+
  private:
-  TAVGIOPMessage* take_staged(const TAVConnection& transport);
-  void begin_body(const TAVConnection& transport);
+  TAVGIOPMessage* take_staged();
+  void begin_body();
   void skip_staged();
   TAVGIOPMessage* finish_message();
   bool fill_stage(TAVConnection& transport, bool may_wait);
@@ -75,6 +79,10 @@ class MessageReader {
 
   // What is left of the body of a message that is not understood.
   std::size_t _to_skip = 0;
+
+  // Messages to read the next of their type into, with no body of their own.
+  TAV_var<TAVGIOPRequest> _spare_request;
+  TAV_var<TAVGIOPReply> _spare_reply;
 };
 
 }  // namespace tav

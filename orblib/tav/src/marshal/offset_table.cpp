@@ -45,8 +45,7 @@ void TAVOffsetTable::cleanup(Cleanup function) const {
   for (const auto& pair : _pairs->offsets) function(pair.value);
 }
 
-void TAVOffsetTable::clear() {
+void TAVOffsetTable::forget_pairs() {
   cleanup(_cleanup);
   _pairs.reset();
-  _next_offset = 0;
 }

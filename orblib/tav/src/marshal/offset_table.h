@@ -26,13 +26,19 @@ class TAVOffsetTable {
   void cleanup(Cleanup function) const;
 
   /// Gives every object to the clean-up callback, which stays set, and forgets them.
-  void clear();
+  void clear() {
+    // Every buffer is cleared for each message, and few have ever held a table.
+    if (_pairs) forget_pairs();
+    _next_offset = 0;
+  }
 
   Cleanup callback() const { return _cleanup; }
   void callback(Cleanup function) { _cleanup = function; }
 
  private:
   struct Pairs;
+
+  void forget_pairs();
 
   std::unique_ptr<Pairs> _pairs;
   long _next_offset = 0;

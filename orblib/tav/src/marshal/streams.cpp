@@ -27,12 +27,14 @@ std::istream& TAVistream::stream() const {
   return *_stream;
 }
 
-TAVistream& operator>>(TAVistream& in, CORBA_String_var& text) {
+TAVistream& TAVistream::read_string(CORBA_String_var& text) {
   CORBA_String_var fresh;
-  in >> fresh.out();
+  *this >> fresh.out();
   text = std::move(fresh);
-  return in;
+  return *this;
 }
+
+TAVistream& operator>>(TAVistream& in, CORBA_String_var& text) { return in.read_string(text); }
 
 TAVostream::~TAVostream() = default;
 

@@ -58,6 +58,10 @@ class TAVistream {
   /// Stores a new, terminated wide string for the caller to free. What `text` held is left alone.
   virtual TAVistream& operator>>(wchar_t*& text);
 
+  /// Reads a string into `text`, which keeps what it held when reading fails. A stream may keep
+  /// the very storage when it held the same string already.
+  virtual TAVistream& read_string(CORBA_String_var& text);
+
   /// Reads a string into `size` bytes, cutting it short where it does not fit with its terminator.
   virtual TAVistream& getCString(char* buffer, unsigned int size);
 

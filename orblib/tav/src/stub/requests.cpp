@@ -1,5 +1,7 @@
 // The road of a request from its buffer to its reply: over a connection, or straight to a servant.
 
+#include <typeinfo>
+
 #include "orblib/CORBA/src/object/object_hooks.h"
 #include "orblib/tav/src/adapter/giop_server.h"
 #include "orblib/tav/src/giop/connection.h"
@@ -28,7 +30,10 @@ CORBA::ULong next_local_request_id() {
 }
 
 TAVMarshalOutBuffer& request_in(CORBA_MarshalOutBuffer* buffer) {
-  auto* const request = dynamic_cast<TAVMarshalOutBuffer*>(buffer);
+  // A request is nearly always of exactly that class, which is far quicker to tell.
+  auto* const request = buffer && typeid(*buffer) == typeid(TAVMarshalOutBuffer)
+                            ? static_cast<TAVMarshalOutBuffer*>(buffer)
+                            : dynamic_cast<TAVMarshalOutBuffer*>(buffer);
   if (!request) throw CORBA_BAD_PARAM();
   return *request;
 }
@@ -145,7 +150,7 @@ CORBA_MarshalInBuffer* TAVStubInfo::receive_reply(CORBA_MarshalOutBuffer* buffer
     if (_interceptor) _interceptor->receive_reply_failed(id, failure, request.closure());
     raise_connection_failure(failure);
   }
-  return results_of(*reply, exceptions, request.closure());
+  return results_and_recycle(*connection, std::move(reply), exceptions, request.closure());
 }
 
 CORBA_MarshalInBuffer* TAVStubInfo::invoke(CORBA_MarshalOutBuffer* buffer,
@@ -165,7 +170,16 @@ CORBA_MarshalInBuffer* TAVStubInfo::invoke(CORBA_MarshalOutBuffer* buffer,
   } catch (const CORBA_SystemException& failure) {
     raise_connection_failure(failure);
   }
-  return results_of(*reply, exceptions, request.closure());
+  return results_and_recycle(*connection, std::move(reply), exceptions, request.closure());
+}
+
+CORBA_MarshalInBuffer* TAVStubInfo::results_and_recycle(TAVGIOPConn& connection,
+                                                        TAV_var<TAVGIOPMessage>&& reply,
+                                                        CORBA_ExceptionList* exceptions,
+                                                        TAVClosure& closure) {
+  CORBA_MarshalInBuffer* const results = results_of(*reply, exceptions, closure);
+  connection.recycle(std::move(reply));
+  return results;
 }
 
 CORBA_MarshalInBuffer* TAVStubInfo::send_local(CORBA_MarshalOutBuffer* buffer,

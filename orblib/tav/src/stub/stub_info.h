@@ -140,6 +140,10 @@ class TAVStubInfo {
                                     TAVClosure& closure);
   CORBA_MarshalInBuffer* results_of(const GIOP::ReplyHeader& header, CORBA_MarshalInBuffer* body,
                                     CORBA_ExceptionList* exceptions, TAVClosure& closure);
+  /// The results, after which the reply goes back to the connection for reuse.
+  CORBA_MarshalInBuffer* results_and_recycle(TAVGIOPConn& connection,
+                                             TAV_var<TAVGIOPMessage>&& reply,
+                                             CORBA_ExceptionList* exceptions, TAVClosure& closure);
   [[noreturn]] void follow_forward(CORBA_MarshalInBuffer& in);
 
   CORBA_Object* _proxy;
