@@ -17,6 +17,19 @@ TEST(StringHash, RunsOverSignedCharactersIn31Bits) {
   EXPECT_EQ(strHash("\xff"), 0x7FFFFFFFU);
 }
 
+TEST(TextPrint, IsTheKeyedHashOfTheTextUnderASecretOfTheProcess) {
+  // The published answers for the key 00 01 ... 0f.
+  constexpr std::uint64_t k0 = 0x0706'0504'0302'0100;
+  constexpr std::uint64_t k1 = 0x0f0e'0d0c'0b0a'0908;
+  std::string fifteen;
+  for (char byte = 0; byte < 15; ++byte) fifteen += byte;
+  EXPECT_EQ(base::sip_hash("", k0, k1), 0x726f'db47'dd0e'0e31U);
+  EXPECT_EQ(base::sip_hash(fifteen, k0, k1), 0xa129'ca61'49be'45e5U);
+
+  EXPECT_EQ(base::text_print("Bank"), base::text_print(std::string("Bank")));
+  EXPECT_NE(base::text_print("Bank"), base::sip_hash("Bank", 0, 0)) << "the secret is drawn";
+}
+
 TEST(Registry, KeepsTheFirstOfANameAndGrowsWhenFull) {
   static KSTypeInfo first("Twice", nullptr, nullptr), second("Twice", nullptr, nullptr);
   EXPECT_EQ(KSTypeInfo::typeInfo("Twice"), &first);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstring>
-#include <functional>
 #include <string>
 
 #include "orblib/base/src/object/ds_resource.h"
@@ -27,7 +26,7 @@ class TextObject : public Root {
   String operator&(const String& other) const { return *this & other.c_str(); }
 
   unsigned int hash() const override { return strHash(c_str()); }
-  std::size_t fingerprint() const override { return std::hash<std::string>{}(_text); }
+  std::size_t fingerprint() const override { return base::text_print(_text); }
 
   int compare(const KSObject& other) const override {
     const String* string = object_cast<String>(&other);
