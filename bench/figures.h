@@ -28,5 +28,7 @@ Figure listing_beside_dead_agent();
 Figure start_of_tool();
 /// Reading a set of names that share one hash, beside names that do not.
 Figure reading_colliding_names();
+/// Writing a 2 MB TypeCode read from a peer, whose members look alike, beside reading it.
+Figure writing_look_alike_types();
 
 }  // namespace bench

@@ -44,6 +44,7 @@ constexpr Benchmark kBenchmarks[] = {
      listing_beside_dead_agent},
     {"collide", "reading 20,000 names of one hash", "20,000 names of distinct hashes", 3,
      reading_colliding_names},
+    {"types", "writing 2 MB of look-alike types", "reading it", 3, writing_look_alike_types},
 };
 
 constexpr double kMostMiB = 100;
@@ -107,7 +108,7 @@ std::vector<Benchmark> chosen(const std::vector<std::string_view>& names) {
                                      [name](const Benchmark& known) { return known.name == name; });
     if (found == std::end(kBenchmarks)) {
       throw std::invalid_argument(
-          "usage: bench [call|session|octets|longs|growth|start|dead|collide]...");
+          "usage: bench [call|session|octets|longs|growth|start|dead|collide|types]...");
     }
     benchmarks.push_back(*found);
   }
