@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <vector>
 
 #include "orblib/tav/src/containers/var.h"
@@ -44,10 +43,7 @@ class ClosureList : public TAVClosureData {
       _closures[i]._interceptor = nullptr;
       _closures[i].reset();
     }
-    if (_capacity < count) {
-      _closures = std::make_unique<Closure[]>(count);
-      _capacity = count;
-    }
+    if (_closures.size() < count) _closures = std::vector<Closure>(count);
     _count = count;
   }
 
@@ -72,9 +68,8 @@ class ClosureList : public TAVClosureData {
  private:
   // Declared first, so that a member outlives the data that it left.
   Members _snapshot;
-  std::unique_ptr<Closure[]> _closures;
+  std::vector<Closure> _closures;
   std::size_t _count = 0;
-  std::size_t _capacity = 0;
 };
 
 /// Calls `visit(member, its closure)` for each member with business pending, the last one first.
