@@ -4,6 +4,7 @@
 #include <cstring>
 #include <span>
 
+#include "orblib/CORBA/src/basic/octet_sequence.h"
 #include "orblib/CORBA/src/basic/wire.h"
 
 CORBA_MarshalInBuffer::CORBA_MarshalInBuffer(char* data, std::size_t length, CORBA::Boolean release,
@@ -52,6 +53,22 @@ TAVistream& CORBA_MarshalInBuffer::read(T* values, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) values[i] = decode<T>(bytes + i * kWidth);
   }
   return *this;
+}
+
+CORBA::ULong CORBA_MarshalInBuffer::read_count(std::size_t smallest_element) {
+  const auto count = read_number<CORBA::ULong>();
+  // Elements that take no bytes are charged one each.
+  const std::size_t each = std::max<std::size_t>(smallest_element, 1);
+  if (count > remaining() / each) throw CORBA_MARSHAL();
+  return count;
+}
+
+void CORBA_MarshalInBuffer::read_octets(CORBA_OctetSequence& octets) {
+  const auto count = read_number<CORBA::ULong>();
+  const char* const bytes = take(count);
+  if (count > octets.maximum()) CORBA_OctetSequence(count).swap(octets);
+  octets.length(count);
+  if (count > 0) std::memcpy(octets.data(), bytes, count);
 }
 
 std::span<char> CORBA_MarshalInBuffer::take_string() {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "orblib/CORBA/src/cdr/in_buffer.h"
+
 namespace GIOP {
 namespace {
 
@@ -13,6 +15,20 @@ void write_octets(TAVostream& out, const CORBA_OctetSequence* octets) {
   } else {
     out << CORBA::ULong{0};
   }
+}
+
+/// Reads the contexts of a request as their stream operator does. Most requests carry none.
+void read_contexts(CORBA_MarshalInBuffer& in, IOP::ServiceContextList& contexts) {
+  const CORBA::ULong count = in.read_count(idl::smallest_wire_size<IOP::ServiceContext>());
+  if (count > contexts.maximum()) IOP::ServiceContextList(count).swap(contexts);
+  contexts.length(count);
+  for (IOP::ServiceContext& context : contexts) in >> context;
+}
+
+/// Reads into the sequence held, which an empty holder is first given.
+void read_octets(CORBA_MarshalInBuffer& in, CORBA_OctetSequence_var& holder) {
+  if (!holder.get()) holder = new CORBA_OctetSequence;
+  in.read_octets(*holder);
 }
 
 }  // namespace
@@ -49,6 +65,18 @@ TAVistream& operator>>(TAVistream& in, RequestHeader& header) {
   if (!header.operation.in()) header.operation = CORBA_String_var();
   header.operation_name = header.operation;
   return in >> header.requesting_principal;
+}
+
+CORBA_MarshalInBuffer& operator>>(CORBA_MarshalInBuffer& in, RequestHeader& header) {
+  read_contexts(in, header.service_context);
+  header.request_id = in.read_number<CORBA::ULong>();
+  header.response_expected = in.read_number<CORBA::Boolean>();
+  read_octets(in, header.object_key);
+  in.read_string(header.operation);
+  if (!header.operation.in()) header.operation = CORBA_String_var();
+  header.operation_name = header.operation;
+  read_octets(in, header.requesting_principal);
+  return in;
 }
 
 }  // namespace GIOP

@@ -6,6 +6,8 @@
 
 #include "orblib/tav/src/iop/iop.h"
 
+class CORBA_MarshalInBuffer;
+
 namespace GIOP {
 
 enum MsgType : CORBA::ULong {
@@ -96,5 +98,9 @@ TAVostream& operator<<(TAVostream& out, const RequestHeader& header);
 
 /// `operation_name` is never null afterwards, even when the peer sent a null string.
 TAVistream& operator>>(TAVistream& in, RequestHeader& header);
+
+/// The same from a message's buffer, which a server does for every request: its fields are read
+/// without a virtual call each.
+CORBA_MarshalInBuffer& operator>>(CORBA_MarshalInBuffer& in, RequestHeader& header);
 
 }  // namespace GIOP
