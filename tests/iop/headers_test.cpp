@@ -18,6 +18,21 @@ void read_big_endian(const Bytes& bytes, T& value) {
   static_cast<Stream&>(in) >> value;
 }
 
+TEST(Headers, AReplyHeaderIsWrittenAlikeToAnyStream) {
+  GIOP::ReplyHeader reply;
+  reply.service_context.append(IOP::ServiceContext{9, octets(hex("abcd"))});
+  reply.request_id = 5;
+  reply.reply_status = GIOP::SYSTEM_EXCEPTION;
+  const Bytes expected = hex("01000000 09000000 02000000 abcd 2020 05000000 02000000");
+
+  CORBA_MarshalOutBuffer buffer;
+  buffer << reply;
+  EXPECT_EQ(bytes_of(buffer), expected);
+  CORBA_MarshalOutBuffer stream;
+  static_cast<TAVostream&>(stream) << reply;
+  EXPECT_EQ(bytes_of(stream), expected);
+}
+
 template <class Stream>
 class RequestHeaders : public testing::Test {};
 using Streams = testing::Types<CORBA_MarshalInBuffer, TAVistream>;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "orblib/CORBA/src/cdr/in_buffer.h"
+#include "orblib/CORBA/src/cdr/out_buffer.h"
 
 namespace GIOP {
 namespace {
@@ -56,6 +57,14 @@ TAVostream& operator<<(TAVostream& out, const RequestHeader& header) {
   write_octets(out, header.object_key.get());
   out << header.operation_name;
   write_octets(out, header.requesting_principal.get());
+  return out;
+}
+
+CORBA_MarshalOutBuffer& operator<<(CORBA_MarshalOutBuffer& out, const ReplyHeader& header) {
+  out.write_number(header.service_context.length());
+  for (const IOP::ServiceContext& context : header.service_context) out << context;
+  out.write_number(header.request_id);
+  out.write_number(static_cast<CORBA::ULong>(header.reply_status));
   return out;
 }
 

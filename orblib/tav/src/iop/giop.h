@@ -7,6 +7,7 @@
 #include "orblib/tav/src/iop/iop.h"
 
 class CORBA_MarshalInBuffer;
+class CORBA_MarshalOutBuffer;
 
 namespace GIOP {
 
@@ -95,6 +96,10 @@ TAVostream& operator<<(TAVostream& out, const MessageHeader& header);
 
 /// An empty key or principal holder is written as an empty sequence.
 TAVostream& operator<<(TAVostream& out, const RequestHeader& header);
+
+/// The same bytes as the operator of its fields, into a message's buffer, which a server does for
+/// every reply: without a virtual call for each field.
+CORBA_MarshalOutBuffer& operator<<(CORBA_MarshalOutBuffer& out, const ReplyHeader& header);
 
 /// `operation_name` is never null afterwards, even when the peer sent a null string.
 TAVistream& operator>>(TAVistream& in, RequestHeader& header);
