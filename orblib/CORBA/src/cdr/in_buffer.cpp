@@ -55,26 +55,12 @@ TAVistream& CORBA_MarshalInBuffer::read(T* values, std::size_t count) {
   return *this;
 }
 
-CORBA::ULong CORBA_MarshalInBuffer::read_count(std::size_t smallest_element) {
-  const auto count = read_number<CORBA::ULong>();
-  // Elements that take no bytes are charged one each.
-  const std::size_t each = std::max<std::size_t>(smallest_element, 1);
-  if (count > remaining() / each) throw CORBA_MARSHAL();
-  return count;
-}
-
 void CORBA_MarshalInBuffer::read_octets(CORBA_OctetSequence& octets) {
   const auto count = read_number<CORBA::ULong>();
   const char* const bytes = take(count);
   if (count > octets.maximum()) CORBA_OctetSequence(count).swap(octets);
   octets.length(count);
   if (count > 0) std::memcpy(octets.data(), bytes, count);
-}
-
-std::span<char> CORBA_MarshalInBuffer::take_string() {
-  CORBA::ULong length = 0;
-  read(length);
-  return {take(length), length};
 }
 
 namespace {

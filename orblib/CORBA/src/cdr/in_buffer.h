@@ -123,7 +123,13 @@ class CORBA_MarshalInBuffer : public TAVistream {
   }
 
   /// The element count of a sequence, as `idl::read_count` reads it.
-  CORBA::ULong read_count(std::size_t smallest_element);
+  CORBA::ULong read_count(std::size_t smallest_element) {
+    const auto count = read_number<CORBA::ULong>();
+    // Elements that take no bytes are charged one each.
+    const std::size_t each = smallest_element > 0 ? smallest_element : 1;
+    if (count > remaining() / each) underflow(count * each);
+    return count;
+  }
 
   /// Reads into `octets` as their stream operator does, in their own storage when it has room.
   void read_octets(CORBA_OctetSequence& octets);
@@ -160,7 +166,10 @@ class CORBA_MarshalInBuffer : public TAVistream {
   TAVistream& read(T* values, std::size_t count);
 
   /// The bytes of the next string, with whatever terminator the sender gave it.
-  std::span<char> take_string();
+  std::span<char> take_string() {
+    const auto length = read_number<CORBA::ULong>();
+    return {take(length), length};
+  }
 
   char* _buffer;
   std::size_t _length;
