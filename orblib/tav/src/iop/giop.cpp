@@ -1,14 +1,10 @@
 #include "orblib/tav/src/iop/giop.h"
 
-#include <cstring>
-
 #include "orblib/CORBA/src/cdr/in_buffer.h"
 #include "orblib/CORBA/src/cdr/out_buffer.h"
 
 namespace GIOP {
 namespace {
-
-constexpr MessageHeader kOwnHeader;
 
 void write_octets(TAVostream& out, const CORBA_OctetSequence* octets) {
   if (octets) {
@@ -33,12 +29,6 @@ void read_octets(CORBA_MarshalInBuffer& in, CORBA_OctetSequence_var& holder) {
 }
 
 }  // namespace
-
-bool MessageHeader::is_supported() const {
-  return std::memcmp(magic, kOwnHeader.magic, sizeof magic) == 0 &&
-         GIOP_version.major == kOwnHeader.GIOP_version.major &&
-         GIOP_version.minor == kOwnHeader.GIOP_version.minor;
-}
 
 void write_message_header(TAVostream& out, MsgType type) {
   MessageHeader header;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 #include "orblib/tav/src/iop/iop.h"
 
@@ -47,8 +48,12 @@ struct MessageHeader {
   /// The number of bytes after the header.
   CORBA::ULong message_size = 0;
 
-  /// Whether the magic is "GIOP" and the version 1.0.
-  bool is_supported() const;
+  /// Whether the magic is "GIOP" and the version 1.0. Asked of every message, several times.
+  bool is_supported() const {
+    constexpr Version kOwnVersion;
+    return std::memcmp(magic, "GIOP", sizeof magic) == 0 &&
+           GIOP_version.major == kOwnVersion.major && GIOP_version.minor == kOwnVersion.minor;
+  }
 };
 
 inline constexpr std::size_t kHeaderSize = 12;
