@@ -14,8 +14,8 @@ namespace {
 
 using PrivData = TAVGIOPServer::PrivData;
 
-CORBA_MarshalOutBuffer* pooled_buffer() {
-  return TAVMarshalOutBuffer::create(cdr::kInitialSize, TAVGlobalTable::instance());
+CORBA_MarshalOutBuffer* pooled_buffer(TAVGlobalTable* settings) {
+  return TAVMarshalOutBuffer::create(cdr::kInitialSize, settings);
 }
 
 void begin_message(PrivData& context) {
@@ -95,7 +95,7 @@ TAVGIOPServer::PrivData::PrivData(TAVGIOPServer* serving, const GIOP::RequestHea
 CORBA_MarshalOutBuffer* TAVGIOPServer::reply_buffer() {
   // A request further up the stack, or the queue of output, may be using the server's own.
   const bool own_is_free = _own_buffer.get() && _own_buffer->_ref_count == 1;
-  if (!own_is_free) return pooled_buffer();
+  if (!own_is_free) return pooled_buffer(_settings);
   _own_buffer->reset();
   return CORBA_MarshalOutBuffer::_duplicate(_own_buffer);
 }
@@ -104,7 +104,7 @@ CORBA_MarshalOutBuffer* TAVGIOPServer::prepare_reply(CORBA_Object* target, void*
   auto* const pdata = static_cast<PrivData*>(context);
   TAV_ASSERT(pdata != NULL);
   TAVGIOPServer* const server = pdata->server;
-  if (!server) return pdata->reply.out() = pooled_buffer();
+  if (!server) return pdata->reply.out() = pooled_buffer(TAVGlobalTable::instance());
 
   if (pdata->reply.get()) {
     restart_message(*pdata);
