@@ -9,12 +9,34 @@ namespace {
 
 using namespace test;
 
-template <class T>
+/// Reads through the operator of `Stream`: a request header has one for any stream and one for a
+/// message's buffer, which must agree.
+template <class Stream = CORBA_MarshalInBuffer, class T>
 void read_big_endian(const Bytes& bytes, T& value) {
   CORBA_MarshalInBuffer in(bytes.data(), bytes.size());
   in.byte_order(0);
-  in >> value;
+  static_cast<Stream&>(in) >> value;
 }
+
+TEST(Headers, AReplyHeaderIsWrittenAlikeToAnyStream) {
+  GIOP::ReplyHeader reply;
+  reply.service_context.append(IOP::ServiceContext{9, octets(hex("abcd"))});
+  reply.request_id = 5;
+  reply.reply_status = GIOP::SYSTEM_EXCEPTION;
+  const Bytes expected = hex("01000000 09000000 02000000 abcd 2020 05000000 02000000");
+
+  CORBA_MarshalOutBuffer buffer;
+  buffer << reply;
+  EXPECT_EQ(bytes_of(buffer), expected);
+  CORBA_MarshalOutBuffer stream;
+  static_cast<TAVostream&>(stream) << reply;
+  EXPECT_EQ(bytes_of(stream), expected);
+}
+
+template <class Stream>
+class RequestHeaders : public testing::Test {};
+using Streams = testing::Types<CORBA_MarshalInBuffer, TAVistream>;
+TYPED_TEST_SUITE(RequestHeaders, Streams);
 
 const Bytes kRequest =
     hex("00000001 00000009 00000002 abcd 2020"
@@ -35,9 +57,9 @@ TEST(Headers, AreWrittenInHostOrder) {
                                "03000000 'key' 20 06000000 '_is_a' 00 2020 00000000"));
 }
 
-TEST(Headers, ABigEndianRequestIsRead) {
+TYPED_TEST(RequestHeaders, AreReadInBigEndian) {
   GIOP::RequestHeader request;
-  read_big_endian(kRequest, request);
+  read_big_endian<TypeParam>(kRequest, request);
   ASSERT_EQ(request.service_context.length(), 1u);
   EXPECT_EQ(request.service_context[0].context_id, 9u);
   EXPECT_EQ(bytes_of(request.service_context[0].context_data), hex("abcd"));
@@ -48,17 +70,52 @@ TEST(Headers, ABigEndianRequestIsRead) {
   EXPECT_EQ(bytes_of(*request.requesting_principal), hex("'me'"));
 }
 
-TEST(Headers, ARequestCutAnywhereIsMalformed) {
+TYPED_TEST(RequestHeaders, KeepNothingOfAnEarlierRequest) {
+  GIOP::RequestHeader request;
+  read_big_endian<TypeParam>(
+      hex("00000002 00000001 00000001 aa 202020 00000002 00000000 00000006 01 202020"
+          "00000006 'a key' 00 2020 00000006 '_is_a' 00 2020 00000004 'them'"),
+      request);
+  read_big_endian<TypeParam>(hex("00000000 00000007 00 202020 00000001 'k' 202020"
+                                 "00000005 'ping' 00 202020 00000000"),
+                             request);
+  EXPECT_EQ(request.service_context.length(), 0u);
+  EXPECT_EQ(request.request_id, 7u);
+  EXPECT_FALSE(request.response_expected);
+  EXPECT_EQ(bytes_of(*request.object_key), hex("'k'"));
+  EXPECT_STREQ(request.operation_name, "ping");
+  EXPECT_EQ(request.requesting_principal->length(), 0u);
+
+  read_big_endian<TypeParam>(kRequest, request);
+  ASSERT_EQ(request.service_context.length(), 1u);
+  EXPECT_EQ(bytes_of(request.service_context[0].context_data), hex("abcd"));
+  EXPECT_EQ(bytes_of(*request.object_key), hex("'key'"));
+  EXPECT_EQ(bytes_of(*request.requesting_principal), hex("'me'"));
+}
+
+TYPED_TEST(RequestHeaders, CutAnywhereAreMalformed) {
   for (std::size_t size = 0; size < kRequest.size(); ++size) {
     GIOP::RequestHeader request;
-    EXPECT_THROW(read_big_endian(bytes_of(kRequest.data(), size), request), CORBA_MARSHAL) << size;
+    EXPECT_THROW(read_big_endian<TypeParam>(bytes_of(kRequest.data(), size), request),
+                 CORBA_MARSHAL)
+        << size;
   }
 }
 
-TEST(Headers, ANullOperationReadsAsEmpty) {
+TYPED_TEST(RequestHeaders, ChargeEachOctetAndEachContext) {
+  GIOP::RequestHeader request;
+  EXPECT_THROW(read_big_endian<TypeParam>(hex("00000002 00000000 00000000 00000000"), request),
+               CORBA_MARSHAL);
+  EXPECT_EQ(request.service_context.maximum(), 0u);
+  EXPECT_THROW(
+      read_big_endian<TypeParam>(hex("00000000 00000005 01202020 00000005 'key'"), request),
+      CORBA_MARSHAL);
+}
+
+TYPED_TEST(RequestHeaders, GiveAnEmptyNameForANullOperation) {
   const base::ScopedValue null_strings(cdr::null_strings, true);
   GIOP::RequestHeader request;
-  read_big_endian(hex("00000000 00000005 01202020 00000000 00000000 00000000"), request);
+  read_big_endian<TypeParam>(hex("00000000 00000005 01202020 00000000 00000000 00000000"), request);
   EXPECT_STREQ(request.operation_name, "");
 }
 

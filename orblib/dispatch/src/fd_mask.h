@@ -13,9 +13,9 @@ class dpFdMask {
   static constexpr int kCapacity = 4096;
 
   void zero() { _words = {}; }
-  void setBit(int fd) { _words[fd / kWordBits] |= bit(fd); }
-  void clrBit(int fd) { _words[fd / kWordBits] &= ~bit(fd); }
-  int isSet(int fd) const { return (_words[fd / kWordBits] & bit(fd)) != 0; }
+  void setBit(int fd) { _words[word_of(fd)] |= bit(fd); }
+  void clrBit(int fd) { _words[word_of(fd)] &= ~bit(fd); }
+  int isSet(int fd) const { return (_words[word_of(fd)] & bit(fd)) != 0; }
 
   int anySet() const {
     Word all = 0;
@@ -39,9 +39,10 @@ class dpFdMask {
 
   /// The lowest descriptor from `fd` up to `end` that is in any of the three sets, else `end`.
   static int nextSet(int fd, int end, const dpFdMask& a, const dpFdMask& b, const dpFdMask& c) {
-    for (int word = fd / kWordBits; word < wordsBelow(end); ++word) {
+    const int first = word_of(fd);
+    for (int word = first; word < wordsBelow(end); ++word) {
       Word all = a._words[word] | b._words[word] | c._words[word];
-      if (word == fd / kWordBits) all &= ~Word{0} << (fd % kWordBits);
+      if (word == first) all &= ~(bit(fd) - 1);
       if (all != 0) return std::min(end, word * kWordBits + std::countr_zero(all));
     }
     return end;
@@ -73,8 +74,12 @@ class dpFdMask {
   using Word = unsigned long;
   static constexpr int kWordBits = sizeof(Word) * CHAR_BIT;
 
-  static Word bit(int fd) { return Word{1} << (fd % kWordBits); }
-  static constexpr int wordsBelow(int end) { return (end + kWordBits - 1) / kWordBits; }
+  // Descriptors and ends are never negative, and unsigned, the arithmetic is a shift or a mask.
+  static int word_of(int fd) { return static_cast<int>(static_cast<unsigned>(fd) / kWordBits); }
+  static Word bit(int fd) { return Word{1} << (static_cast<unsigned>(fd) % kWordBits); }
+  static constexpr int wordsBelow(int end) {
+    return static_cast<int>((static_cast<unsigned>(end) + kWordBits - 1) / kWordBits);
+  }
 
   std::array<Word, kCapacity / kWordBits> _words{};
 };

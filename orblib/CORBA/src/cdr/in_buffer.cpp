@@ -4,6 +4,7 @@
 #include <cstring>
 #include <span>
 
+#include "orblib/CORBA/src/basic/octet_sequence.h"
 #include "orblib/CORBA/src/basic/wire.h"
 
 CORBA_MarshalInBuffer::CORBA_MarshalInBuffer(char* data, std::size_t length, CORBA::Boolean release,
@@ -54,10 +55,12 @@ TAVistream& CORBA_MarshalInBuffer::read(T* values, std::size_t count) {
   return *this;
 }
 
-std::span<char> CORBA_MarshalInBuffer::take_string() {
-  CORBA::ULong length = 0;
-  read(length);
-  return {take(length), length};
+void CORBA_MarshalInBuffer::read_octets(CORBA_OctetSequence& octets) {
+  const auto count = read_number<CORBA::ULong>();
+  const char* const bytes = take(count);
+  if (count > octets.maximum()) CORBA_OctetSequence(count).swap(octets);
+  octets.length(count);
+  if (count > 0) std::memcpy(octets.data(), bytes, count);
 }
 
 namespace {

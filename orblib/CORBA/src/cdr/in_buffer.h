@@ -10,6 +10,8 @@
 #include "orblib/CORBA/src/cdr/encoding.h"
 #include "orblib/tav/src/marshal/streams.h"
 
+class CORBA_OctetSequence;
+
 /// The CDR decoder, over a fixed run of bytes in either byte order. Every read past the end raises
 /// CORBA_MARSHAL, before anything is allocated for it. On the heap it is counted.
 class CORBA_MarshalInBuffer : public TAVistream {
@@ -108,6 +110,30 @@ class CORBA_MarshalInBuffer : public TAVistream {
   TAVistream& get(long double* values, unsigned int count) override;
   TAVistream& get(wchar_t* values, unsigned int count) override;
 
+  // The reads of the operators and sequences above, for a decoder that knows its stream to be a
+  // buffer, as that of a message header does: the same bytes and failures, without a virtual call
+  // for each field.
+
+  /// The next number, aligned.
+  template <class T>
+  T read_number() {
+    T value;
+    read(value);
+    return value;
+  }
+
+  /// The element count of a sequence, as `idl::read_count` reads it.
+  CORBA::ULong read_count(std::size_t smallest_element) {
+    const auto count = read_number<CORBA::ULong>();
+    // Elements that take no bytes are charged one each.
+    const std::size_t each = smallest_element > 0 ? smallest_element : 1;
+    if (count > remaining() / each) underflow(count * each);
+    return count;
+  }
+
+  /// Reads into `octets` as their stream operator does, in their own storage when it has room.
+  void read_octets(CORBA_OctetSequence& octets);
+
   /// Raises CORBA_MARSHAL. An override must not return either.
   [[noreturn]] virtual void underflow(unsigned long size);
 
@@ -140,7 +166,10 @@ class CORBA_MarshalInBuffer : public TAVistream {
   TAVistream& read(T* values, std::size_t count);
 
   /// The bytes of the next string, with whatever terminator the sender gave it.
-  std::span<char> take_string();
+  std::span<char> take_string() {
+    const auto length = read_number<CORBA::ULong>();
+    return {take(length), length};
+  }
 
   char* _buffer;
   std::size_t _length;

@@ -75,6 +75,13 @@ class CORBA_MarshalOutBuffer : public TAVostream {
   TAVostream& put(const long double* values, unsigned int count) override;
   TAVostream& put(const wchar_t* values, unsigned int count) override;
 
+  /// The write of the operators above, for an encoder that knows its stream to be a buffer, as that
+  /// of a message header does: the same bytes, without a virtual call for each field.
+  template <class T>
+  void write_number(T value) {
+    write(value);
+  }
+
   /// Makes room for `size` more bytes, at least doubling the capacity. Raises CORBA_MARSHAL when
   /// the length would no longer fit 32 bits.
   virtual void overflow(unsigned long size);

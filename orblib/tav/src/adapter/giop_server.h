@@ -101,6 +101,7 @@ class TAVGIOPServer : public dpIOHandler, public TAVResource {
   void intercept_request(Call& call);
   void execute(Call& call);
 
+  /// An empty buffer for a reply, with a reference for the caller.
   CORBA_MarshalOutBuffer* reply_buffer();
   void finish_request(PrivData& privData, CORBA_Object* target, TAVServerInterceptor* interceptor);
 

@@ -14,13 +14,17 @@ namespace {
 
 using PrivData = TAVGIOPServer::PrivData;
 
-CORBA_MarshalOutBuffer* pooled_buffer() {
-  return TAVMarshalOutBuffer::create(cdr::kInitialSize, TAVGlobalTable::instance());
+CORBA_MarshalOutBuffer* pooled_buffer(TAVGlobalTable* settings) {
+  return TAVMarshalOutBuffer::create(cdr::kInitialSize, settings);
+}
+
+void begin_message(PrivData& context) {
+  if (!context.no_giop_header) GIOP::write_message_header(*context.reply, GIOP::Reply);
 }
 
 void restart_message(PrivData& context) {
   context.reply->reset();
-  if (!context.no_giop_header) GIOP::write_message_header(*context.reply, GIOP::Reply);
+  begin_message(context);
 }
 
 /// Writes the whole reply anew, in place of any results.
@@ -89,19 +93,25 @@ TAVGIOPServer::PrivData::PrivData(TAVGIOPServer* serving, const GIOP::RequestHea
 }
 
 CORBA_MarshalOutBuffer* TAVGIOPServer::reply_buffer() {
-  // A request further up the stack may be using the server's own.
+  // A request further up the stack, or the queue of output, may be using the server's own.
   const bool own_is_free = _own_buffer.get() && _own_buffer->_ref_count == 1;
-  return own_is_free ? CORBA_MarshalOutBuffer::_duplicate(_own_buffer) : pooled_buffer();
+  if (!own_is_free) return pooled_buffer(_settings);
+  _own_buffer->reset();
+  return CORBA_MarshalOutBuffer::_duplicate(_own_buffer);
 }
 
 CORBA_MarshalOutBuffer* TAVGIOPServer::prepare_reply(CORBA_Object* target, void* context) {
   auto* const pdata = static_cast<PrivData*>(context);
   TAV_ASSERT(pdata != NULL);
   TAVGIOPServer* const server = pdata->server;
-  if (!server) return pdata->reply.out() = pooled_buffer();
+  if (!server) return pdata->reply.out() = pooled_buffer(TAVGlobalTable::instance());
 
-  if (!pdata->reply.get()) pdata->reply = server->reply_buffer();
-  restart_message(*pdata);
+  if (pdata->reply.get()) {
+    restart_message(*pdata);
+  } else {
+    pdata->reply = server->reply_buffer();
+    begin_message(*pdata);
+  }
   if (server->_interceptor) {
     server->_interceptor->prepare_reply(*pdata->request_header, pdata->reply_header, target,
                                         pdata->closure);

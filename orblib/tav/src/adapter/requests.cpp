@@ -47,8 +47,9 @@ int TAVGIOPServer::request(TAVGIOPRequest* req, TAVGlobalTable* settings,
     run(call);
   }
 
-  TAVSkelInfo* const skel = call.target.in() ? call.target->_skel() : nullptr;
-  const bool is_last = skel && _adapter->policy() == extension::SERVER_PER_METHOD;
+  const bool per_method = _adapter->policy() == extension::SERVER_PER_METHOD;
+  TAVSkelInfo* const skel = per_method && call.target.in() ? call.target->_skel() : nullptr;
+  const bool is_last = skel != nullptr;
   if (is_last) skel->shutdown(req);
 
   if (const CORBA_Exception* failure = call.failure.exception()) {

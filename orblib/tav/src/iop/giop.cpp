@@ -1,11 +1,10 @@
 #include "orblib/tav/src/iop/giop.h"
 
-#include <cstring>
+#include "orblib/CORBA/src/cdr/in_buffer.h"
+#include "orblib/CORBA/src/cdr/out_buffer.h"
 
 namespace GIOP {
 namespace {
-
-constexpr MessageHeader kOwnHeader;
 
 void write_octets(TAVostream& out, const CORBA_OctetSequence* octets) {
   if (octets) {
@@ -15,13 +14,21 @@ void write_octets(TAVostream& out, const CORBA_OctetSequence* octets) {
   }
 }
 
-}  // namespace
-
-bool MessageHeader::is_supported() const {
-  return std::memcmp(magic, kOwnHeader.magic, sizeof magic) == 0 &&
-         GIOP_version.major == kOwnHeader.GIOP_version.major &&
-         GIOP_version.minor == kOwnHeader.GIOP_version.minor;
+/// Reads the contexts of a request as their stream operator does. Most requests carry none.
+void read_contexts(CORBA_MarshalInBuffer& in, IOP::ServiceContextList& contexts) {
+  const CORBA::ULong count = in.read_count(idl::smallest_wire_size<IOP::ServiceContext>());
+  if (count > contexts.maximum()) IOP::ServiceContextList(count).swap(contexts);
+  contexts.length(count);
+  for (IOP::ServiceContext& context : contexts) in >> context;
 }
+
+/// Reads into the sequence held, which an empty holder is first given.
+void read_octets(CORBA_MarshalInBuffer& in, CORBA_OctetSequence_var& holder) {
+  if (!holder.get()) holder = new CORBA_OctetSequence;
+  in.read_octets(*holder);
+}
+
+}  // namespace
 
 void write_message_header(TAVostream& out, MsgType type) {
   MessageHeader header;
@@ -43,12 +50,32 @@ TAVostream& operator<<(TAVostream& out, const RequestHeader& header) {
   return out;
 }
 
+CORBA_MarshalOutBuffer& operator<<(CORBA_MarshalOutBuffer& out, const ReplyHeader& header) {
+  out.write_number(header.service_context.length());
+  for (const IOP::ServiceContext& context : header.service_context) out << context;
+  out.write_number(header.request_id);
+  out.write_number(static_cast<CORBA::ULong>(header.reply_status));
+  return out;
+}
+
 TAVistream& operator>>(TAVistream& in, RequestHeader& header) {
   in >> header.service_context >> header.request_id >> header.response_expected;
   in >> header.object_key >> header.operation;
   if (!header.operation.in()) header.operation = CORBA_String_var();
   header.operation_name = header.operation;
   return in >> header.requesting_principal;
+}
+
+CORBA_MarshalInBuffer& operator>>(CORBA_MarshalInBuffer& in, RequestHeader& header) {
+  read_contexts(in, header.service_context);
+  header.request_id = in.read_number<CORBA::ULong>();
+  header.response_expected = in.read_number<CORBA::Boolean>();
+  read_octets(in, header.object_key);
+  in.read_string(header.operation);
+  if (!header.operation.in()) header.operation = CORBA_String_var();
+  header.operation_name = header.operation;
+  read_octets(in, header.requesting_principal);
+  return in;
 }
 
 }  // namespace GIOP

@@ -3,8 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 #include "orblib/tav/src/iop/iop.h"
+
+class CORBA_MarshalInBuffer;
+class CORBA_MarshalOutBuffer;
 
 namespace GIOP {
 
@@ -44,8 +48,12 @@ struct MessageHeader {
   /// The number of bytes after the header.
   CORBA::ULong message_size = 0;
 
-  /// Whether the magic is "GIOP" and the version 1.0.
-  bool is_supported() const;
+  /// Whether the magic is "GIOP" and the version 1.0. Asked of every message, several times.
+  bool is_supported() const {
+    constexpr Version kOwnVersion;
+    return std::memcmp(magic, "GIOP", sizeof magic) == 0 &&
+           GIOP_version.major == kOwnVersion.major && GIOP_version.minor == kOwnVersion.minor;
+  }
 };
 
 inline constexpr std::size_t kHeaderSize = 12;
@@ -94,7 +102,15 @@ TAVostream& operator<<(TAVostream& out, const MessageHeader& header);
 /// An empty key or principal holder is written as an empty sequence.
 TAVostream& operator<<(TAVostream& out, const RequestHeader& header);
 
+/// The same bytes as the operator of its fields, into a message's buffer, which a server does for
+/// every reply: without a virtual call for each field.
+CORBA_MarshalOutBuffer& operator<<(CORBA_MarshalOutBuffer& out, const ReplyHeader& header);
+
 /// `operation_name` is never null afterwards, even when the peer sent a null string.
 TAVistream& operator>>(TAVistream& in, RequestHeader& header);
+
+/// The same from a message's buffer, which a server does for every request: its fields are read
+/// without a virtual call each.
+CORBA_MarshalInBuffer& operator>>(CORBA_MarshalInBuffer& in, RequestHeader& header);
 
 }  // namespace GIOP
