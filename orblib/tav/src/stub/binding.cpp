@@ -129,7 +129,8 @@ void TAVStubInfo::send_unbind() noexcept {
   if (!std::exchange(_sends_notices, false)) return;
   if (!is_bound() || !_connection || !_connection->is_open()) return;
   try {
-    const CORBA_MarshalOutBuffer_var notice = begin_request(_connection.get(), "__unbind", false);
+    const CORBA_MarshalOutBuffer_var notice =
+        begin_request(TAVGIOPConn::_duplicate(_connection.get()), "__unbind", false);
     send(notice, false, nullptr);
   } catch (...) {
     // The proxy is going away, and nobody is left to tell.
