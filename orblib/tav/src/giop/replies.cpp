@@ -23,14 +23,18 @@ CORBA::Boolean TAVGIOPConn::poll_reply(CORBA::ULong id) {
 }
 
 TAVGIOPMessage* TAVGIOPConn::receive_reply(CORBA::ULong id, unsigned long timeout) {
-  const base::ScopeExit forget([&] { forget_waiter(id); });
+  base::ScopeExit forget([&] { forget_waiter(id); });
   if (TAVGlobalTable::instance()->no_callback) {
     await_reply_undisturbed(id, timeout);
   } else {
     await_reply(*dpDispatcher::instance(), id, timeout);
   }
+  forget.dismiss();
 
-  const TAVReplyWaiter& waiter = *_waiters.atKey(id);
+  // An answer is collected once, so the waiter goes now, whichever way this ends.
+  TAVReplyWaiter* const waiter_taken = _waiters.removeKey(id);
+  const base::ScopeExit disposal([waiter_taken] { dispose(waiter_taken); });
+  const TAVReplyWaiter& waiter = *waiter_taken;
   const TAVReplyWaiter::State state = waiter.state;
   TAV_ASSERT(state == TAVReplyWaiter::REPLY_RECEIVED || state == TAVReplyWaiter::EXCEPTION);
   if (state == TAVReplyWaiter::EXCEPTION) waiter.exception->_throw();
@@ -71,7 +75,7 @@ void TAVGIOPConn::await_reply_undisturbed(CORBA::ULong id, unsigned long timeout
 }
 
 void TAVGIOPConn::forget_waiter(CORBA::ULong id) {
-  if (_waiters.includesKey(id)) dispose(_waiters.removeKey(id));
+  if (TAVReplyWaiter* waiter = nullptr; _waiters.removeKey(id, waiter)) dispose(waiter);
 }
 
 void TAVGIOPConn::dispose(TAVReplyWaiter* waiter) {
