@@ -38,42 +38,43 @@ class CORBA_MarshalOutBuffer : public TAVostream {
   /// Hands the storage to the caller, to be freed as a string or an octet buffer, and is empty.
   char* take_storage();
 
+  // The encodings are final, so that code which knows it holds this class writes them inline.
   using TAVostream::operator<<;
-  TAVostream& operator<<(char value) override { return write(value); }
-  TAVostream& operator<<(unsigned char value) override { return write(value); }
-  TAVostream& operator<<(short value) override { return write(value); }
-  TAVostream& operator<<(unsigned short value) override { return write(value); }
-  TAVostream& operator<<(int value) override { return write(value); }
-  TAVostream& operator<<(unsigned int value) override { return write(value); }
-  TAVostream& operator<<(long value) override { return write(value); }
-  TAVostream& operator<<(unsigned long value) override { return write(value); }
-  TAVostream& operator<<(float value) override { return write(value); }
-  TAVostream& operator<<(double value) override { return write(value); }
-  TAVostream& operator<<(long long value) override { return write(value); }
-  TAVostream& operator<<(unsigned long long value) override { return write(value); }
-  TAVostream& operator<<(long double value) override { return write(value); }
-  TAVostream& operator<<(wchar_t value) override { return write(value); }
+  TAVostream& operator<<(char value) final { return write(value); }
+  TAVostream& operator<<(unsigned char value) final { return write(value); }
+  TAVostream& operator<<(short value) final { return write(value); }
+  TAVostream& operator<<(unsigned short value) final { return write(value); }
+  TAVostream& operator<<(int value) final { return write(value); }
+  TAVostream& operator<<(unsigned int value) final { return write(value); }
+  TAVostream& operator<<(long value) final { return write(value); }
+  TAVostream& operator<<(unsigned long value) final { return write(value); }
+  TAVostream& operator<<(float value) final { return write(value); }
+  TAVostream& operator<<(double value) final { return write(value); }
+  TAVostream& operator<<(long long value) final { return write(value); }
+  TAVostream& operator<<(unsigned long long value) final { return write(value); }
+  TAVostream& operator<<(long double value) final { return write(value); }
+  TAVostream& operator<<(wchar_t value) final { return write(value); }
 
   /// A null string raises CORBA_BAD_PARAM; a narrow one not while `cdr::null_strings` is set.
-  TAVostream& operator<<(const char* text) override { return putCString(text); }
-  TAVostream& operator<<(const wchar_t* text) override;
-  TAVostream& putCString(const char* text) override;
+  TAVostream& operator<<(const char* text) final { return putCString(text); }
+  TAVostream& operator<<(const wchar_t* text) final;
+  TAVostream& putCString(const char* text) final;
 
-  TAVostream& put(char byte) override { return write(byte); }
-  TAVostream& put(const char* values, unsigned int count) override;
-  TAVostream& put(const unsigned char* values, unsigned int count) override;
-  TAVostream& put(const short* values, unsigned int count) override;
-  TAVostream& put(const unsigned short* values, unsigned int count) override;
-  TAVostream& put(const int* values, unsigned int count) override;
-  TAVostream& put(const unsigned int* values, unsigned int count) override;
-  TAVostream& put(const long* values, unsigned int count) override;
-  TAVostream& put(const unsigned long* values, unsigned int count) override;
-  TAVostream& put(const float* values, unsigned int count) override;
-  TAVostream& put(const double* values, unsigned int count) override;
-  TAVostream& put(const long long* values, unsigned int count) override;
-  TAVostream& put(const unsigned long long* values, unsigned int count) override;
-  TAVostream& put(const long double* values, unsigned int count) override;
-  TAVostream& put(const wchar_t* values, unsigned int count) override;
+  TAVostream& put(char byte) final { return write(byte); }
+  TAVostream& put(const char* values, unsigned int count) final;
+  TAVostream& put(const unsigned char* values, unsigned int count) final;
+  TAVostream& put(const short* values, unsigned int count) final;
+  TAVostream& put(const unsigned short* values, unsigned int count) final;
+  TAVostream& put(const int* values, unsigned int count) final;
+  TAVostream& put(const unsigned int* values, unsigned int count) final;
+  TAVostream& put(const long* values, unsigned int count) final;
+  TAVostream& put(const unsigned long* values, unsigned int count) final;
+  TAVostream& put(const float* values, unsigned int count) final;
+  TAVostream& put(const double* values, unsigned int count) final;
+  TAVostream& put(const long long* values, unsigned int count) final;
+  TAVostream& put(const unsigned long long* values, unsigned int count) final;
+  TAVostream& put(const long double* values, unsigned int count) final;
+  TAVostream& put(const wchar_t* values, unsigned int count) final;
 
   /// Makes room for `size` more bytes, at least doubling the capacity. Raises CORBA_MARSHAL when
   /// the length would no longer fit 32 bits.

@@ -6,6 +6,8 @@
 
 #include "orblib/tav/src/iop/iop.h"
 
+class CORBA_MarshalOutBuffer;
+
 namespace GIOP {
 
 enum MsgType : CORBA::ULong {
@@ -88,11 +90,14 @@ struct LocateReplyHeader {
 
 /// Begins a message in host order. Its size is 0 until the connection sends it.
 void write_message_header(TAVostream& out, MsgType type);
+/// The same on the CDR encoder, quicker.
+void write_message_header(CORBA_MarshalOutBuffer& out, MsgType type);
 
 TAVostream& operator<<(TAVostream& out, const MessageHeader& header);
 
 /// An empty key or principal holder is written as an empty sequence.
 TAVostream& operator<<(TAVostream& out, const RequestHeader& header);
+CORBA_MarshalOutBuffer& operator<<(CORBA_MarshalOutBuffer& out, const RequestHeader& header);
 
 /// `operation_name` is never null afterwards, even when the peer sent a null string.
 TAVistream& operator>>(TAVistream& in, RequestHeader& header);
