@@ -61,8 +61,10 @@ class CORBA_MarshalOutBuffer : public TAVostream {
   TAVostream& putCString(const char* text) final;
 
   TAVostream& put(char byte) final { return write(byte); }
-  TAVostream& put(const char* values, unsigned int count) final;
-  TAVostream& put(const unsigned char* values, unsigned int count) final;
+  TAVostream& put(const char* values, unsigned int count) final { return write(values, count); }
+  TAVostream& put(const unsigned char* values, unsigned int count) final {
+    return write(values, count);
+  }
   TAVostream& put(const short* values, unsigned int count) final;
   TAVostream& put(const unsigned short* values, unsigned int count) final;
   TAVostream& put(const int* values, unsigned int count) final;
@@ -102,7 +104,19 @@ class CORBA_MarshalOutBuffer : public TAVostream {
   }
 
   template <class T>
-  TAVostream& write(const T* values, std::size_t count);
+  TAVostream& write(const T* values, std::size_t count) {
+    if constexpr (std::is_same_v<T, cdr::Wire<T>>) {
+      char* place = extend(cdr::kAlignment<T>, count * sizeof(T));
+      if (count > 0) std::memcpy(place, values, count * sizeof(T));
+    } else {
+      char* place = extend(cdr::kAlignment<T>, count * sizeof(cdr::Wire<T>));
+      for (std::size_t i = 0; i < count; ++i) {
+        const auto encoded = static_cast<cdr::Wire<T>>(values[i]);
+        std::memcpy(place + i * sizeof encoded, &encoded, sizeof encoded);
+      }
+    }
+    return *this;
+  }
 
   char* _buffer;
   std::size_t _length;
