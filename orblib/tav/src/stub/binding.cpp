@@ -30,6 +30,7 @@ TAVGIOPConn* TAVStubInfo::_get_conn() {
     _state = _UNBOUND;
     _connection = nullptr;
   }
+  if (is_bound()) return TAVGIOPConn::_duplicate(_connection.get());
 
   for (idl::Attempts attempts; !is_bound();) {
     try {
