@@ -194,12 +194,14 @@ class TAVGIOPConn : public TAVResource, public dpIOHandler {
   TAVDictionary<TAVUniqueId, TAVReplyWaiter*> _waiters;
   CORBA::ULong _next_request_id = 0;
 
-  tav::OutputQueue _output;
-
   // Null while not linked.
   dpDispatcher* _dispatcher = nullptr;
   int _linked_fd = -1;
   // Who reads when input comes, and whether it is kept from reading while the queue is full.
   dpIOHandler* _input_handler = nullptr;
   bool _input_held = false;
+
+  // Last, since only a peer that is slow to read makes it hold anything: what every call touches
+  // then shares fewer cache lines.
+  tav::OutputQueue _output;
 };
