@@ -178,6 +178,8 @@ class TAVGIOPConn : public TAVResource, public dpIOHandler {
   [[noreturn]] void time_out();
   void take_input(bool may_wait);
   void deliver(TAVGIOPMessage& message);
+  /// `is_reply_received` without the virtual call, for the loops that wait.
+  bool is_answered(CORBA::ULong id) const;
   unsigned long send_within(TAVReplyWaiter& waiter, CORBA_MarshalOutBuffer* buffer,
                             unsigned long timeout);
   bool must_wait(dpDispatcher& dispatcher, CORBA::ULong id);

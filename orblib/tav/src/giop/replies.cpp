@@ -9,7 +9,9 @@
 #include "orblib/tav/src/giop/connection.h"
 #include "orblib/tav/src/settings/global_table.h"
 
-CORBA::Boolean TAVGIOPConn::is_reply_received(CORBA::ULong id) {
+CORBA::Boolean TAVGIOPConn::is_reply_received(CORBA::ULong id) { return is_answered(id); }
+
+bool TAVGIOPConn::is_answered(CORBA::ULong id) const {
   return _waiters.atKey(id)->state != TAVReplyWaiter::WAITING;
 }
 
@@ -46,8 +48,8 @@ TAVGIOPMessage* TAVGIOPConn::receive_reply(CORBA::ULong id, unsigned long timeou
 /// up anew each time, because any cycle may run a handler that cancels it.
 bool TAVGIOPConn::must_wait(dpDispatcher& dispatcher, CORBA::ULong id) {
   if (!is_open()) abandon(CORBA_COMM_FAILURE());
-  if (is_reply_received(id)) return false;
-  link(&dispatcher);
+  if (is_answered(id)) return false;
+  watch(&dispatcher, this);
   return true;
 }
 
