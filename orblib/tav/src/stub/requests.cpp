@@ -98,9 +98,9 @@ CORBA_MarshalOutBuffer* TAVStubInfo::begin_request(TAV_var<TAVGIOPConn> connecti
   }
   if (_interceptor) _interceptor->prepare_request(header, request->closure());
 
-  if (TAVGIOPConn* const over = connection.get()) {
+  if (connection) {
+    connection->create_request(request.get(), header);
     request->conn(connection.release());
-    over->create_request(request.get(), header);
   }
   return request.release();
 }
