@@ -21,15 +21,6 @@ CORBA_MarshalOutBuffer::~CORBA_MarshalOutBuffer() {
   if (_frees_storage) CORBA::string_free(_buffer);
 }
 
-CORBA_MarshalOutBuffer* CORBA_MarshalOutBuffer::_duplicate(CORBA_MarshalOutBuffer* buffer) {
-  if (buffer) ++buffer->_ref_count;
-  return buffer;
-}
-
-void CORBA_MarshalOutBuffer::_release(CORBA_MarshalOutBuffer* buffer) {
-  if (buffer && --buffer->_ref_count == 0) buffer->_delete_this();
-}
-
 void CORBA_MarshalOutBuffer::reset() {
   _cur_offset = _origin = 0;
   clear_out_table();

@@ -18,8 +18,13 @@ class CORBA_MarshalOutBuffer : public TAVostream {
   ~CORBA_MarshalOutBuffer() override;
 
   /// Add and drop a reference. Both ignore null.
-  static CORBA_MarshalOutBuffer* _duplicate(CORBA_MarshalOutBuffer* buffer);
-  static void _release(CORBA_MarshalOutBuffer* buffer);
+  static CORBA_MarshalOutBuffer* _duplicate(CORBA_MarshalOutBuffer* buffer) {
+    if (buffer) ++buffer->_ref_count;
+    return buffer;
+  }
+  static void _release(CORBA_MarshalOutBuffer* buffer) {
+    if (buffer && --buffer->_ref_count == 0) buffer->_delete_this();
+  }
   long _ref_count = 1;
 
   /// The bytes written, which may be changed in place. They move when the buffer grows.

@@ -42,11 +42,6 @@ TAVGIOPConn::~TAVGIOPConn() {
   for (const auto& entry : _waiters) dispose(entry.value);
 }
 
-TAVGIOPConn* TAVGIOPConn::_duplicate(TAVGIOPConn* conn) {
-  if (conn) ++conn->_users;
-  return conn;
-}
-
 void TAVGIOPConn::_release(TAVGIOPConn* conn) {
   if (conn) conn->_fac->release(conn);
 }

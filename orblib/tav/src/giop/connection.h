@@ -24,7 +24,10 @@ class TAVGIOPConn : public TAVResource, public dpIOHandler {
   ~TAVGIOPConn() override;
 
   /// Add and drop a user; null is allowed.
-  static TAVGIOPConn* _duplicate(TAVGIOPConn* conn);
+  static TAVGIOPConn* _duplicate(TAVGIOPConn* conn) {
+    if (conn) ++conn->_users;
+    return conn;
+  }
   static void _release(TAVGIOPConn* conn);
 
   /// Borrowed.
