@@ -29,7 +29,7 @@ class CORBA_MarshalOutBuffer : public TAVostream {
 
   /// The bytes written, which may be changed in place. They move when the buffer grows.
   char* buffer() const { return _buffer; }
-  virtual CORBA::ULong length() const { return static_cast<CORBA::ULong>(_cur_offset); }
+  virtual CORBA::ULong length() const final { return static_cast<CORBA::ULong>(_cur_offset); }
   CORBA::ULong capacity() const { return static_cast<CORBA::ULong>(_length); }
   bool frees_storage() const { return _frees_storage; }
   long cur_out_offset() const override { return static_cast<long>(_cur_offset); }
