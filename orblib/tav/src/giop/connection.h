@@ -16,7 +16,7 @@ class TAVGIOPConnFactory;
 
 /// A GIOP 1.0 connection over one transport connection. It counts its users: the last `_release`
 /// lets its factory cache or destroy it. Time-outs are whole seconds, 0 meaning no limit.
-class TAVGIOPConn : public TAVResource, public dpIOHandler {
+class TAVGIOPConn final : public TAVResource, public dpIOHandler {
  public:
   /// Has one user and takes a reference of its own to `transport`. A descriptor that the
   /// dispatcher cannot watch is closed, and CORBA_NO_RESOURCES raised.
