@@ -37,12 +37,14 @@ TEST(Headers, AreWrittenInHostOrder) {
 
 TEST(Headers, TheEncodersOwnWritersAgreeWithThoseOfAnyStream) {
   GIOP::RequestHeader request;
+  request.service_context.length(1);
+  request.service_context[0] = {0x11, octets(hex("'ab'"))};
   request.request_id = 7;
   request.object_key = new CORBA_OctetSequence(octets(hex("'key0'")));
   request.operation_name = "ping";
   request.requesting_principal = new CORBA_OctetSequence(octets(hex("'me'")));
   const Bytes expected =
-      hex("'GIOP' 0100 01 00 00000000 00000000 07000000 00 202020"
+      hex("'GIOP' 0100 01 00 00000000 01000000 11000000 02000000 'ab' 2020 07000000 00 202020"
           "04000000 'key0' 05000000 'ping' 00 202020 02000000 'me'");
 
   CORBA_MarshalOutBuffer encoder;

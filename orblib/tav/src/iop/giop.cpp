@@ -28,7 +28,8 @@ void write_message_header_to(Out& out, MsgType type) {
 
 template <class Out>
 void write_request_header(Out& out, const RequestHeader& header) {
-  out << header.service_context;
+  out << header.service_context.length();
+  for (const IOP::ServiceContext& context : header.service_context) out << context;
   out << header.request_id;
   out << header.response_expected;
   write_octets(out, header.object_key.get());
