@@ -41,12 +41,7 @@ void CORBA_MarshalOutBuffer::overflow(unsigned long size) {
   _length = capacity;
 }
 
-TAVostream& CORBA_MarshalOutBuffer::putCString(const char* text) {
-  if (!text && !cdr::null_strings) throw CORBA_BAD_PARAM();
-  const std::size_t length = text ? std::strlen(text) + 1 : 0;
-  write(static_cast<CORBA::ULong>(length));
-  return write(text, length);
-}
+void CORBA_MarshalOutBuffer::refuse_null_string() { throw CORBA_BAD_PARAM(); }
 
 TAVostream& CORBA_MarshalOutBuffer::operator<<(const wchar_t* text) {
   if (!text) throw CORBA_BAD_PARAM();

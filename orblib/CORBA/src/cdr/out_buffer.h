@@ -63,7 +63,12 @@ class CORBA_MarshalOutBuffer : public TAVostream {
   /// A null string raises CORBA_BAD_PARAM; a narrow one not while `cdr::null_strings` is set.
   TAVostream& operator<<(const char* text) final { return putCString(text); }
   TAVostream& operator<<(const wchar_t* text) final;
-  TAVostream& putCString(const char* text) final;
+  TAVostream& putCString(const char* text) final {
+    if (!text && !cdr::null_strings) refuse_null_string();
+    const std::size_t length = text ? std::strlen(text) + 1 : 0;
+    write(static_cast<CORBA::ULong>(length));
+    return write(text, length);
+  }
 
   TAVostream& put(char byte) final { return write(byte); }
   TAVostream& put(const char* values, unsigned int count) final { return write(values, count); }
@@ -90,6 +95,9 @@ class CORBA_MarshalOutBuffer : public TAVostream {
   virtual void _delete_this() { delete this; }
 
  private:
+  /// Raises CORBA_BAD_PARAM.
+  [[noreturn]] static void refuse_null_string();
+
   /// Pads to `alignment` and returns the place of the next `size` bytes, which count as written.
   char* extend(std::size_t alignment, std::size_t size) {
     const std::size_t padding = cdr::padding(_cur_offset - _origin, alignment);
