@@ -36,6 +36,9 @@ TEST(Dictionary, AgreesWithAMapOnKeysThatDifferOnlyAboveBit32) {
       dictionary.add(key, model[key] = step);
     } else if (chance() % 3 == 0) {
       ASSERT_EQ(dictionary.replace(key, step), std::exchange(known->second, step));
+    } else if (int taken = -1; chance() % 2 == 0) {
+      ASSERT_TRUE(dictionary.removeKey(key, taken));
+      ASSERT_EQ(taken, model.extract(known).mapped());
     } else {
       ASSERT_EQ(dictionary.removeKey(key), model.extract(known).mapped());
     }
@@ -99,6 +102,7 @@ TEST(Dictionary, RaisesForDuplicateAndMissingKeysAndChangesNothing) {
 
   int value = 7;
   EXPECT_FALSE(dictionary.atKey("two", value));
+  EXPECT_FALSE(dictionary.removeKey("two", value));
   EXPECT_EQ(value, 7);
   EXPECT_EQ(dictionary.atKey("one"), 1);
   EXPECT_EQ(dictionary.count(), 2U);

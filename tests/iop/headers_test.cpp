@@ -57,6 +57,30 @@ TEST(Headers, AreWrittenInHostOrder) {
                                "03000000 'key' 20 06000000 '_is_a' 00 2020 00000000"));
 }
 
+TEST(Headers, TheEncodersOwnWritersAgreeWithThoseOfAnyStream) {
+  GIOP::RequestHeader request;
+  request.service_context.length(1);
+  request.service_context[0] = {0x11, octets(hex("'ab'"))};
+  request.request_id = 7;
+  request.object_key = new CORBA_OctetSequence(octets(hex("'key0'")));
+  request.operation_name = "ping";
+  request.requesting_principal = new CORBA_OctetSequence(octets(hex("'me'")));
+  const Bytes expected =
+      hex("'GIOP' 0100 01 00 00000000 01000000 11000000 02000000 'ab' 2020 07000000 00 202020"
+          "04000000 'key0' 05000000 'ping' 00 202020 02000000 'me'");
+
+  CORBA_MarshalOutBuffer encoder;
+  GIOP::write_message_header(encoder, GIOP::Request);
+  encoder << request;
+  CORBA_MarshalOutBuffer stream;
+  TAVostream& any_stream = stream;
+  GIOP::write_message_header(any_stream, GIOP::Request);
+  any_stream << request;
+
+  EXPECT_EQ(bytes_of(encoder), expected);
+  EXPECT_EQ(bytes_of(stream), expected);
+}
+
 TYPED_TEST(RequestHeaders, AreReadInBigEndian) {
   GIOP::RequestHeader request;
   read_big_endian<TypeParam>(kRequest, request);

@@ -21,15 +21,6 @@ CORBA_MarshalOutBuffer::~CORBA_MarshalOutBuffer() {
   if (_frees_storage) CORBA::string_free(_buffer);
 }
 
-CORBA_MarshalOutBuffer* CORBA_MarshalOutBuffer::_duplicate(CORBA_MarshalOutBuffer* buffer) {
-  if (buffer) ++buffer->_ref_count;
-  return buffer;
-}
-
-void CORBA_MarshalOutBuffer::_release(CORBA_MarshalOutBuffer* buffer) {
-  if (buffer && --buffer->_ref_count == 0) buffer->_delete_this();
-}
-
 void CORBA_MarshalOutBuffer::reset() {
   _cur_offset = _origin = 0;
   clear_out_table();
@@ -50,27 +41,7 @@ void CORBA_MarshalOutBuffer::overflow(unsigned long size) {
   _length = capacity;
 }
 
-template <class T>
-TAVostream& CORBA_MarshalOutBuffer::write(const T* values, std::size_t count) {
-  if constexpr (std::is_same_v<T, cdr::Wire<T>>) {
-    char* place = extend(cdr::kAlignment<T>, count * sizeof(T));
-    if (count > 0) std::memcpy(place, values, count * sizeof(T));
-  } else {
-    char* place = extend(cdr::kAlignment<T>, count * sizeof(cdr::Wire<T>));
-    for (std::size_t i = 0; i < count; ++i) {
-      const auto encoded = static_cast<cdr::Wire<T>>(values[i]);
-      std::memcpy(place + i * sizeof encoded, &encoded, sizeof encoded);
-    }
-  }
-  return *this;
-}
-
-TAVostream& CORBA_MarshalOutBuffer::putCString(const char* text) {
-  if (!text && !cdr::null_strings) throw CORBA_BAD_PARAM();
-  const std::size_t length = text ? std::strlen(text) + 1 : 0;
-  write(static_cast<CORBA::ULong>(length));
-  return write(text, length);
-}
+void CORBA_MarshalOutBuffer::refuse_null_string() { throw CORBA_BAD_PARAM(); }
 
 TAVostream& CORBA_MarshalOutBuffer::operator<<(const wchar_t* text) {
   if (!text) throw CORBA_BAD_PARAM();
@@ -79,12 +50,6 @@ TAVostream& CORBA_MarshalOutBuffer::operator<<(const wchar_t* text) {
   return write(text, count);
 }
 
-TAVostream& CORBA_MarshalOutBuffer::put(const char* values, unsigned int count) {
-  return write(values, count);
-}
-TAVostream& CORBA_MarshalOutBuffer::put(const unsigned char* values, unsigned int count) {
-  return write(values, count);
-}
 TAVostream& CORBA_MarshalOutBuffer::put(const short* values, unsigned int count) {
   return write(values, count);
 }

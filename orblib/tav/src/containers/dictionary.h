@@ -120,12 +120,14 @@ class TAVDictionary {
   }
 
   /// Gives the value that was there. Raises CORBA_OBJECT_NOT_EXIST for an absent key.
-  V removeKey(const K& key) {
-    Node taken = _table.take(index_of_present(key));
-    V value = std::move(taken->value);
-    // A table whose entries come and go, as the waiters for replies do, then allocates nothing.
-    if constexpr (kKeepsSpare) _spare = std::move(taken);
-    return value;
+  V removeKey(const K& key) { return take(index_of_present(key)); }
+
+  /// Moves the value out into `value` and answers true, or answers false for an absent key.
+  bool removeKey(const K& key, V& value) {
+    const auto i = findIndexOf(key);
+    if (!_table[i]) return false;
+    value = take(i);
+    return true;
   }
 
   void removeAll() { _table.clear(); }
@@ -150,6 +152,14 @@ class TAVDictionary {
   /// Only an entry with nothing to release may outlive its removal.
   static constexpr bool kKeepsSpare =
       std::is_trivially_destructible_v<K> && std::is_trivially_destructible_v<V>;
+
+  V take(std::uint32_t i) {
+    Node taken = _table.take(i);
+    V value = std::move(taken->value);
+    // A table whose entries come and go, as the waiters for replies do, then allocates nothing.
+    if constexpr (kKeepsSpare) _spare = std::move(taken);
+    return value;
+  }
 
   std::uint32_t index_of_present(const K& key) const {
     const auto i = findIndexOf(key);

@@ -14,7 +14,11 @@ class TAVResource {
 
   void _ref() { ++_references; }
   /// Gives back one reference and answers how many are left; at 0 the object is gone.
-  std::uint32_t _unref();
+  std::uint32_t _unref() {
+    const std::uint32_t left = --_references;
+    if (left == 0) delete this;
+    return left;
+  }
   std::uint32_t _ref_count() const { return _references; }
 
   /// `_unref` that accepts null.

@@ -42,11 +42,6 @@ TAVGIOPConn::~TAVGIOPConn() {
   for (const auto& entry : _waiters) dispose(entry.value);
 }
 
-TAVGIOPConn* TAVGIOPConn::_duplicate(TAVGIOPConn* conn) {
-  if (conn) ++conn->_users;
-  return conn;
-}
-
 void TAVGIOPConn::_release(TAVGIOPConn* conn) {
   if (conn) conn->_fac->release(conn);
 }
@@ -151,13 +146,14 @@ void TAVGIOPConn::send(CORBA_MarshalOutBuffer* buffer, unsigned long timeout) {
   if (length < GIOP::kHeaderSize) throw CORBA_BAD_PARAM();
   const auto size = static_cast<CORBA::ULong>(length - GIOP::kHeaderSize);
   std::memcpy(buffer->buffer() + offsetof(GIOP::MessageHeader, message_size), &size, sizeof size);
-  if (_transport->state() == TAVConnection::ATTACHED) {
+  const TAVConnection::State state = _transport->state();
+  if (state == TAVConnection::ATTACHED) {
     post(buffer);
     flush_last_used();
     return;
   }
 
-  const bool outgoing = _transport->state() == TAVConnection::CONNECTED;
+  const bool outgoing = state == TAVConnection::CONNECTED;
   try {
     _transport->write(buffer->buffer(), length, timeout);
   } catch (const CORBA_NO_RESPONSE&) {

@@ -16,7 +16,7 @@ class TAVGIOPConnFactory;
 
 /// A GIOP 1.0 connection over one transport connection. It counts its users: the last `_release`
 /// lets its factory cache or destroy it. Time-outs are whole seconds, 0 meaning no limit.
-class TAVGIOPConn : public TAVResource, public dpIOHandler {
+class TAVGIOPConn final : public TAVResource, public dpIOHandler {
  public:
   /// Has one user and takes a reference of its own to `transport`. A descriptor that the
   /// dispatcher cannot watch is closed, and CORBA_NO_RESOURCES raised.
@@ -24,7 +24,10 @@ class TAVGIOPConn : public TAVResource, public dpIOHandler {
   ~TAVGIOPConn() override;
 
   /// Add and drop a user; null is allowed.
-  static TAVGIOPConn* _duplicate(TAVGIOPConn* conn);
+  static TAVGIOPConn* _duplicate(TAVGIOPConn* conn) {
+    if (conn) ++conn->_users;
+    return conn;
+  }
   static void _release(TAVGIOPConn* conn);
 
   /// Borrowed.
@@ -178,6 +181,8 @@ class TAVGIOPConn : public TAVResource, public dpIOHandler {
   [[noreturn]] void time_out();
   void take_input(bool may_wait);
   void deliver(TAVGIOPMessage& message);
+  /// `is_reply_received` without the virtual call, for the loops that wait.
+  bool is_answered(CORBA::ULong id) const;
   unsigned long send_within(TAVReplyWaiter& waiter, CORBA_MarshalOutBuffer* buffer,
                             unsigned long timeout);
   bool must_wait(dpDispatcher& dispatcher, CORBA::ULong id);
@@ -194,12 +199,14 @@ class TAVGIOPConn : public TAVResource, public dpIOHandler {
   TAVDictionary<TAVUniqueId, TAVReplyWaiter*> _waiters;
   CORBA::ULong _next_request_id = 0;
 
-  tav::OutputQueue _output;
-
   // Null while not linked.
   dpDispatcher* _dispatcher = nullptr;
   int _linked_fd = -1;
   // Who reads when input comes, and whether it is kept from reading while the queue is full.
   dpIOHandler* _input_handler = nullptr;
   bool _input_held = false;
+
+  // Last, since only a peer that is slow to read makes it hold anything: what every call touches
+  // then shares fewer cache lines.
+  tav::OutputQueue _output;
 };

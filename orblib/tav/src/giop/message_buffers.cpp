@@ -59,3 +59,5 @@ TAVMarshalOutBuffer* TAVMarshalOutBuffer::create(std::size_t size, TAVGlobalTabl
 }
 
 void TAVMarshalOutBuffer::conn(TAVGIOPConn* adopted) { _conn = adopted; }
+
+TAV_var<TAVGIOPConn> TAVMarshalOutBuffer::take_conn() { return std::move(_conn); }

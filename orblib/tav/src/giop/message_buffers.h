@@ -44,6 +44,8 @@ class TAVMarshalOutBuffer : public CORBA_MarshalOutBuffer {
   /// cached buffer gives back only when it is reused.
   TAVGIOPConn* conn() const { return _conn.get(); }
   void conn(TAVGIOPConn* adopted);
+  /// Hands the connection, with its use, to the caller, and leaves none.
+  TAV_var<TAVGIOPConn> take_conn();
 
   /// A reused buffer has no service contexts, but the other fields of its last request.
   GIOP::RequestHeader& header() { return _header; }

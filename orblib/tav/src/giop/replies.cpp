@@ -9,7 +9,9 @@
 #include "orblib/tav/src/giop/connection.h"
 #include "orblib/tav/src/settings/global_table.h"
 
-CORBA::Boolean TAVGIOPConn::is_reply_received(CORBA::ULong id) {
+CORBA::Boolean TAVGIOPConn::is_reply_received(CORBA::ULong id) { return is_answered(id); }
+
+bool TAVGIOPConn::is_answered(CORBA::ULong id) const {
   return _waiters.atKey(id)->state != TAVReplyWaiter::WAITING;
 }
 
@@ -23,14 +25,18 @@ CORBA::Boolean TAVGIOPConn::poll_reply(CORBA::ULong id) {
 }
 
 TAVGIOPMessage* TAVGIOPConn::receive_reply(CORBA::ULong id, unsigned long timeout) {
-  const base::ScopeExit forget([&] { forget_waiter(id); });
+  base::ScopeExit forget([&] { forget_waiter(id); });
   if (TAVGlobalTable::instance()->no_callback) {
     await_reply_undisturbed(id, timeout);
   } else {
     await_reply(*dpDispatcher::instance(), id, timeout);
   }
+  forget.dismiss();
 
-  const TAVReplyWaiter& waiter = *_waiters.atKey(id);
+  // An answer is collected once, so the waiter goes now, whichever way this ends.
+  TAVReplyWaiter* const waiter_taken = _waiters.removeKey(id);
+  const base::ScopeExit disposal([waiter_taken] { dispose(waiter_taken); });
+  const TAVReplyWaiter& waiter = *waiter_taken;
   const TAVReplyWaiter::State state = waiter.state;
   TAV_ASSERT(state == TAVReplyWaiter::REPLY_RECEIVED || state == TAVReplyWaiter::EXCEPTION);
   if (state == TAVReplyWaiter::EXCEPTION) waiter.exception->_throw();
@@ -42,8 +48,8 @@ TAVGIOPMessage* TAVGIOPConn::receive_reply(CORBA::ULong id, unsigned long timeou
 /// up anew each time, because any cycle may run a handler that cancels it.
 bool TAVGIOPConn::must_wait(dpDispatcher& dispatcher, CORBA::ULong id) {
   if (!is_open()) abandon(CORBA_COMM_FAILURE());
-  if (is_reply_received(id)) return false;
-  link(&dispatcher);
+  if (is_answered(id)) return false;
+  watch(&dispatcher, this);
   return true;
 }
 
@@ -71,7 +77,7 @@ void TAVGIOPConn::await_reply_undisturbed(CORBA::ULong id, unsigned long timeout
 }
 
 void TAVGIOPConn::forget_waiter(CORBA::ULong id) {
-  if (_waiters.includesKey(id)) dispose(_waiters.removeKey(id));
+  if (TAVReplyWaiter* waiter = nullptr; _waiters.removeKey(id, waiter)) dispose(waiter);
 }
 
 void TAVGIOPConn::dispose(TAVReplyWaiter* waiter) {

@@ -6,12 +6,32 @@
 namespace GIOP {
 namespace {
 
-void write_octets(TAVostream& out, const CORBA_OctetSequence* octets) {
-  if (octets) {
-    out << *octets;
-  } else {
-    out << CORBA::ULong{0};
-  }
+template <class Out>
+void write_octets(Out& out, const CORBA_OctetSequence* octets) {
+  const CORBA::ULong length = octets ? octets->length() : 0;
+  out << length;
+  if (length > 0) out.put(octets->data(), length);
+}
+
+// Each writer is written once, and made both for any stream and for the CDR encoder, whose
+// operations are then inline.
+
+template <class Out>
+void write_message_header_to(Out& out, MsgType type) {
+  MessageHeader header;
+  header.message_type = static_cast<CORBA::Octet>(type);
+  out.put(reinterpret_cast<const char*>(&header), kHeaderSize);
+}
+
+template <class Out>
+void write_request_header(Out& out, const RequestHeader& header) {
+  out << header.service_context.length();
+  for (const IOP::ServiceContext& context : header.service_context) out << context;
+  out << header.request_id;
+  out << header.response_expected;
+  write_octets(out, header.object_key.get());
+  out << header.operation_name;
+  write_octets(out, header.requesting_principal.get());
 }
 
 /// Reads the contexts of a request as their stream operator does. Most requests carry none.
@@ -30,10 +50,10 @@ void read_octets(CORBA_MarshalInBuffer& in, CORBA_OctetSequence_var& holder) {
 
 }  // namespace
 
-void write_message_header(TAVostream& out, MsgType type) {
-  MessageHeader header;
-  header.message_type = static_cast<CORBA::Octet>(type);
-  out.put(reinterpret_cast<const char*>(&header), kHeaderSize);
+void write_message_header(TAVostream& out, MsgType type) { write_message_header_to(out, type); }
+
+void write_message_header(CORBA_MarshalOutBuffer& out, MsgType type) {
+  write_message_header_to(out, type);
 }
 
 TAVostream& operator<<(TAVostream& out, const MessageHeader& header) {
@@ -43,18 +63,20 @@ TAVostream& operator<<(TAVostream& out, const MessageHeader& header) {
 }
 
 TAVostream& operator<<(TAVostream& out, const RequestHeader& header) {
-  out << header.service_context << header.request_id << header.response_expected;
-  write_octets(out, header.object_key.get());
-  out << header.operation_name;
-  write_octets(out, header.requesting_principal.get());
+  write_request_header(out, header);
+  return out;
+}
+
+CORBA_MarshalOutBuffer& operator<<(CORBA_MarshalOutBuffer& out, const RequestHeader& header) {
+  write_request_header(out, header);
   return out;
 }
 
 CORBA_MarshalOutBuffer& operator<<(CORBA_MarshalOutBuffer& out, const ReplyHeader& header) {
-  out.write_number(header.service_context.length());
+  out << header.service_context.length();
   for (const IOP::ServiceContext& context : header.service_context) out << context;
-  out.write_number(header.request_id);
-  out.write_number(static_cast<CORBA::ULong>(header.reply_status));
+  out << header.request_id;
+  out << static_cast<CORBA::ULong>(header.reply_status);
   return out;
 }
 

@@ -96,11 +96,14 @@ struct LocateReplyHeader {
 
 /// Begins a message in host order. Its size is 0 until the connection sends it.
 void write_message_header(TAVostream& out, MsgType type);
+/// The same on the CDR encoder, quicker.
+void write_message_header(CORBA_MarshalOutBuffer& out, MsgType type);
 
 TAVostream& operator<<(TAVostream& out, const MessageHeader& header);
 
 /// An empty key or principal holder is written as an empty sequence.
 TAVostream& operator<<(TAVostream& out, const RequestHeader& header);
+CORBA_MarshalOutBuffer& operator<<(CORBA_MarshalOutBuffer& out, const RequestHeader& header);
 
 /// The same bytes as the operator of its fields, into a message's buffer, which a server does for
 /// every reply: without a virtual call for each field.

@@ -30,6 +30,7 @@ TAVGIOPConn* TAVStubInfo::_get_conn() {
     _state = _UNBOUND;
     _connection = nullptr;
   }
+  if (is_bound()) return TAVGIOPConn::_duplicate(_connection.get());
 
   for (idl::Attempts attempts; !is_bound();) {
     try {
@@ -129,7 +130,8 @@ void TAVStubInfo::send_unbind() noexcept {
   if (!std::exchange(_sends_notices, false)) return;
   if (!is_bound() || !_connection || !_connection->is_open()) return;
   try {
-    const CORBA_MarshalOutBuffer_var notice = begin_request(_connection.get(), "__unbind", false);
+    const CORBA_MarshalOutBuffer_var notice =
+        begin_request(TAVGIOPConn::_duplicate(_connection.get()), "__unbind", false);
     send(notice, false, nullptr);
   } catch (...) {
     // The proxy is going away, and nobody is left to tell.

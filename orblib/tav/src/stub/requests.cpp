@@ -46,9 +46,8 @@ TAV_var<TAVGIOPConn> share_connection(TAVMarshalOutBuffer& request) {
 
 /// The same for the last operation on a request: the pooled buffer must not keep it in use.
 TAV_var<TAVGIOPConn> take_connection(TAVMarshalOutBuffer& request) {
-  TAV_var<TAVGIOPConn> connection = share_connection(request);
-  request.conn(nullptr);
-  return connection;
+  if (!request.conn()) throw CORBA_BAD_INV_ORDER();
+  return request.take_conn();
 }
 
 bool is_connection_failure(const CORBA_SystemException& failure) {
@@ -70,9 +69,9 @@ void abandon(TAVGIOPConn& connection, CORBA::ULong id) {
 CORBA_MarshalOutBuffer* TAVStubInfo::create_request(const char* operation,
                                                     unsigned char response_expected) {
   if (_servant.get()) return create_request_local(operation, response_expected);
-  const TAV_var<TAVGIOPConn> connection = _get_conn();
+  TAV_var<TAVGIOPConn> connection = _get_conn();
   if (!connection) throw CORBA_NO_IMPLEMENT();
-  return begin_request(connection.get(), operation, response_expected);
+  return begin_request(std::move(connection), operation, response_expected);
 }
 
 CORBA_MarshalOutBuffer* TAVStubInfo::create_request_local(const char* operation,
@@ -80,8 +79,8 @@ CORBA_MarshalOutBuffer* TAVStubInfo::create_request_local(const char* operation,
   return begin_request(nullptr, operation, response_expected);
 }
 
-CORBA_MarshalOutBuffer* TAVStubInfo::begin_request(TAVGIOPConn* connection, const char* operation,
-                                                   bool response_expected) {
+CORBA_MarshalOutBuffer* TAVStubInfo::begin_request(TAV_var<TAVGIOPConn> connection,
+                                                   const char* operation, bool response_expected) {
   TAV_var<TAVMarshalOutBuffer> request =
       TAVMarshalOutBuffer::create(cdr::kInitialSize, TAVGlobalTable::instance());
 
@@ -100,8 +99,8 @@ CORBA_MarshalOutBuffer* TAVStubInfo::begin_request(TAVGIOPConn* connection, cons
   if (_interceptor) _interceptor->prepare_request(header, request->closure());
 
   if (connection) {
-    request->conn(TAVGIOPConn::_duplicate(connection));
     connection->create_request(request.get(), header);
+    request->conn(connection.release());
   }
   return request.release();
 }

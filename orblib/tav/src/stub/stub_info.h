@@ -132,7 +132,8 @@ class TAVStubInfo {
   void find_connection(IOP::IOR& target, TAVClosure& closure, idl::Attempts& attempts);
   void adopt_key_of_current_profile();
 
-  CORBA_MarshalOutBuffer* begin_request(TAVGIOPConn* connection, const char* operation,
+  /// The request keeps the use of `connection` that it is given.
+  CORBA_MarshalOutBuffer* begin_request(TAV_var<TAVGIOPConn> connection, const char* operation,
                                         bool response_expected);
   [[noreturn]] void raise_connection_failure(const CORBA_SystemException& failure) const;
 
