@@ -59,20 +59,21 @@ class CORBA_MarshalInBuffer : public TAVistream {
     return _buffer + std::exchange(_cur_offset, _cur_offset + size);
   }
 
-  TAVistream& operator>>(char& value) override { return read(value); }
-  TAVistream& operator>>(unsigned char& value) override { return read(value); }
-  TAVistream& operator>>(short& value) override { return read(value); }
-  TAVistream& operator>>(unsigned short& value) override { return read(value); }
-  TAVistream& operator>>(int& value) override { return read(value); }
-  TAVistream& operator>>(unsigned int& value) override { return read(value); }
-  TAVistream& operator>>(long& value) override { return read(value); }
-  TAVistream& operator>>(unsigned long& value) override { return read(value); }
-  TAVistream& operator>>(float& value) override { return read(value); }
-  TAVistream& operator>>(double& value) override { return read(value); }
-  TAVistream& operator>>(long long& value) override { return read(value); }
-  TAVistream& operator>>(unsigned long long& value) override { return read(value); }
-  TAVistream& operator>>(long double& value) override { return read(value); }
-  TAVistream& operator>>(wchar_t& value) override { return read(value); }
+  // The decodings are final, so that code which knows it holds this class reads them inline.
+  TAVistream& operator>>(char& value) final { return read(value); }
+  TAVistream& operator>>(unsigned char& value) final { return read(value); }
+  TAVistream& operator>>(short& value) final { return read(value); }
+  TAVistream& operator>>(unsigned short& value) final { return read(value); }
+  TAVistream& operator>>(int& value) final { return read(value); }
+  TAVistream& operator>>(unsigned int& value) final { return read(value); }
+  TAVistream& operator>>(long& value) final { return read(value); }
+  TAVistream& operator>>(unsigned long& value) final { return read(value); }
+  TAVistream& operator>>(float& value) final { return read(value); }
+  TAVistream& operator>>(double& value) final { return read(value); }
+  TAVistream& operator>>(long long& value) final { return read(value); }
+  TAVistream& operator>>(unsigned long long& value) final { return read(value); }
+  TAVistream& operator>>(long double& value) final { return read(value); }
+  TAVistream& operator>>(wchar_t& value) final { return read(value); }
 
   /// A length of 0 gives null while `cdr::null_strings` is set, else it raises CORBA_MARSHAL.
   TAVistream& operator>>(char*& text) override;
@@ -91,8 +92,8 @@ class CORBA_MarshalInBuffer : public TAVistream {
   wchar_t* getWString(unsigned long& count);
 
   int get() override;
-  TAVistream& get(char& byte) override { return read(byte); }
-  TAVistream& get(unsigned char& byte) override { return read(byte); }
+  TAVistream& get(char& byte) final { return read(byte); }
+  TAVistream& get(unsigned char& byte) final { return read(byte); }
 
   /// A run of bytes that the data cannot fill is set to zero.
   TAVistream& get(char* values, unsigned int count) override;
