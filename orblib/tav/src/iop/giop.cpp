@@ -100,4 +100,15 @@ CORBA_MarshalInBuffer& operator>>(CORBA_MarshalInBuffer& in, RequestHeader& head
   return in;
 }
 
+CORBA_MarshalInBuffer& operator>>(CORBA_MarshalInBuffer& in, ReplyHeader& header) {
+  read_contexts(in, header.service_context);
+  header.request_id = in.read_number<CORBA::ULong>();
+  const auto status = in.read_number<CORBA::ULong>();
+  if (status > static_cast<CORBA::ULong>(last_enumerator(ReplyStatusType{}))) {
+    throw CORBA_BAD_PARAM();
+  }
+  header.reply_status = static_cast<ReplyStatusType>(status);
+  return in;
+}
+
 }  // namespace GIOP

@@ -116,4 +116,8 @@ TAVistream& operator>>(TAVistream& in, RequestHeader& header);
 /// without a virtual call each.
 CORBA_MarshalInBuffer& operator>>(CORBA_MarshalInBuffer& in, RequestHeader& header);
 
+/// The same bytes and failures as the operator of its fields, from a message's buffer, which a
+/// client does for every reply. A status past the last raises CORBA_BAD_PARAM.
+CORBA_MarshalInBuffer& operator>>(CORBA_MarshalInBuffer& in, ReplyHeader& header);
+
 }  // namespace GIOP
