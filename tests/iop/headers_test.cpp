@@ -150,12 +150,41 @@ TEST(Headers, ACountIsChargedEightBytesAnElement) {
   EXPECT_EQ(contexts.maximum(), 0u);
 }
 
-TEST(Headers, AnUnknownStatusIsRefused) {
-  GIOP::ReplyHeader reply;
-  read_big_endian(hex("00000000 00000001 00000003"), reply);
-  EXPECT_THROW(read_big_endian(hex("00000000 00000001 00000004"), reply), CORBA_BAD_PARAM);
-  EXPECT_EQ(reply.reply_status, GIOP::LOCATION_FORWARD);
+template <class Stream>
+class ReplyHeaders : public testing::Test {};
+TYPED_TEST_SUITE(ReplyHeaders, Streams);
 
+const Bytes kReply = hex("00000001 00000009 00000002 abcd 2020 00000005 00000002");
+
+TYPED_TEST(ReplyHeaders, AreReadInBigEndian) {
+  GIOP::ReplyHeader reply;
+  reply.service_context.append(IOP::ServiceContext{1, octets(hex("ff"))});
+  reply.service_context.append(IOP::ServiceContext{2, octets(hex("ee"))});
+  read_big_endian<TypeParam>(kReply, reply);
+  ASSERT_EQ(reply.service_context.length(), 1u);
+  EXPECT_EQ(reply.service_context[0].context_id, 9u);
+  EXPECT_EQ(bytes_of(reply.service_context[0].context_data), hex("abcd"));
+  EXPECT_EQ(reply.request_id, 5u);
+  EXPECT_EQ(reply.reply_status, GIOP::SYSTEM_EXCEPTION);
+}
+
+TYPED_TEST(ReplyHeaders, CutAnywhereAreMalformed) {
+  for (std::size_t size = 0; size < kReply.size(); ++size) {
+    GIOP::ReplyHeader reply;
+    EXPECT_THROW(read_big_endian<TypeParam>(bytes_of(kReply.data(), size), reply), CORBA_MARSHAL)
+        << size;
+  }
+}
+
+TYPED_TEST(ReplyHeaders, RefuseAnUnknownStatus) {
+  GIOP::ReplyHeader reply;
+  read_big_endian<TypeParam>(hex("00000000 00000001 00000003"), reply);
+  EXPECT_THROW(read_big_endian<TypeParam>(hex("00000000 00000001 00000004"), reply),
+               CORBA_BAD_PARAM);
+  EXPECT_EQ(reply.reply_status, GIOP::LOCATION_FORWARD);
+}
+
+TEST(Headers, AnUnknownLocateStatusIsRefused) {
   GIOP::LocateReplyHeader located;
   read_big_endian(hex("00000001 00000002"), located);
   EXPECT_THROW(read_big_endian(hex("00000001 00000003"), located), CORBA_BAD_PARAM);
