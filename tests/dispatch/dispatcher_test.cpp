@@ -73,6 +73,26 @@ TEST_F(Dispatcher, KnowsWhenOneReaderIsAllThatItWaitsFor) {
     EXPECT_FALSE(alone());
     dispatcher.unlink(fd);
   }
+  EXPECT_TRUE(alone());
+
+  // Another descriptor's interest counts while it has one of any kind, with or without a handler.
+  dispatcher.link(one.fd(), kRead, nullptr);
+  EXPECT_FALSE(alone());
+  dispatcher.unlink(one.fd(), kRead);
+  EXPECT_TRUE(alone());
+  dispatcher.link(one.fd(), kRead, &other);
+  dispatcher.link(one.fd(), kWrite, &other);
+  dispatcher.unlink(one.fd(), kRead);
+  EXPECT_FALSE(alone());
+  dispatcher.unlink(one.fd(), kWrite);
+  EXPECT_TRUE(alone());
+  {
+    Handler gone;
+    dispatcher.link(one.fd(), dpDispatcher::ExceptMask, &gone);
+    EXPECT_FALSE(alone());
+  }
+  EXPECT_TRUE(alone());
+
   dispatcher.startTimer(60, 0, &other);
   EXPECT_FALSE(alone());
   dispatcher.stopTimer(&other);
