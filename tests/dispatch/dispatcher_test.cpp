@@ -4,10 +4,12 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <set>
 #include <stdexcept>
+#include <thread>
 
 #include "orblib/base/src/process/descriptor.h"
 
@@ -198,6 +200,8 @@ TEST_F(Dispatcher, AHandlerThatEndsInItsTimerLeavesItsOtherTimers) {
   auto* leaver = new Leaver;
   dispatcher.startTimer(0, 0, leaver);
   dispatcher.startTimer(0, 0, leaver);
+  // A timer fires once the clock has passed its due time, which a quick cycle may not yet see.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
   timeval soon{0, 1000};
   EXPECT_EQ(dispatcher.dispatch(&soon), 0);
   EXPECT_EQ(dispatcher.calculateTimeout(nullptr), nullptr);
