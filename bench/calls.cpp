@@ -68,7 +68,12 @@ Comparison compare_large_echoes() {
 
 }  // namespace
 
-Figure empty_call() { return {compare_plain_calls(), {}, count_empty_calls()}; }
+Figure empty_call() {
+  // A few hundredths of the ratio differ from one server process to the next, which is as much as
+  // stands between the figure and its goal.
+  constexpr int kServers = 5;
+  return {median_run(kServers, compare_plain_calls), {}, count_empty_calls()};
+}
 
 Figure empty_call_beside_agent() {
   const test::Agent agent;

@@ -29,4 +29,13 @@ Comparison compare(int rounds, const Sampler& measured, const Sampler& baseline)
   return {median(ours), median(theirs), median(ratios)};
 }
 
+Comparison median_run(int runs, const std::function<Comparison()>& comparison) {
+  std::vector<Comparison> made;
+  for (int run = 0; run < runs; ++run) made.push_back(comparison());
+  const auto middle = made.begin() + runs / 2;
+  std::nth_element(made.begin(), middle, made.end(),
+                   [](const Comparison& a, const Comparison& b) { return a.ratio < b.ratio; });
+  return *middle;
+}
+
 }  // namespace bench

@@ -52,18 +52,26 @@ CORBA_TypeCode_var read_from(const test::Bytes& bytes) {
   return type;
 }
 
-}  // namespace
-
-Figure writing_look_alike_types() {
-  constexpr int kRounds = 5;
-  const test::Bytes bytes = encoded_type();
+/// Writes one copy of the type, read afresh, beside reading it.
+Comparison compare_writing(const test::Bytes& bytes) {
+  constexpr int kRounds = 11;
   const CORBA_TypeCode_var type = read_from(bytes);
   const auto write = [&type, size = bytes.size()] {
     CORBA_MarshalOutBuffer out(size);
     out << type;
     if (out.length() == 0) throw std::runtime_error("nothing was written");
   };
-  return {compare(kRounds, timing(1, write), timing(1, [&bytes] { read_from(bytes); }))};
+  return compare(kRounds, timing(1, write), timing(1, [&bytes] { read_from(bytes); }));
+}
+
+}  // namespace
+
+Figure writing_look_alike_types() {
+  // One round's ratio may differ from the next by a third, so the figure takes many rounds, and
+  // copies in several places of the heap.
+  constexpr int kCopies = 5;
+  const test::Bytes bytes = encoded_type();
+  return {median_run(kCopies, [&bytes] { return compare_writing(bytes); })};
 }
 
 }  // namespace bench
