@@ -52,6 +52,27 @@ TEST_F(Session, RepliesOfAnotherVersionAnswerNothingAndHurryNothing) {
   EXPECT_EQ(agent->heard("login"), logins + 1);
 }
 
+TEST_F(Session, AnswersThatComeTwiceAskForNothingMore) {
+  // Each copy left over is stale to the next exchange, which waits on for its own answer.
+  constexpr int kListings = 8;
+  const std::string forever = std::to_string(kForGood);
+  const std::vector<std::string> cases[] = {
+      {}, {"repeat 1"}, {"repeat " + forever}, {"late 50", "repeat " + forever}};
+  user();
+  for (const std::vector<std::string>& faults : cases) {
+    for (const std::string& fault : faults) agent->ask(fault);
+    const int asked = agent->heard("agents");
+    for (int n = 0; n < kListings; ++n) {
+      int status = 1;
+      const base::Ref others(user().allAgentAddresses(status));
+      EXPECT_EQ(status, 0);
+    }
+    EXPECT_EQ(agent->heard("agents") - asked, kListings) << testing::PrintToString(faults);
+    agent->ask("repeat 0");
+    agent->ask("late 0");
+  }
+}
+
 TEST_F(Session, RegistersEverythingAgainWithARestartedAgent) {
   Watcher watcher;
   user().registerProvider(provider("a"));

@@ -145,6 +145,24 @@ TEST(Set, KeepsItsSlotsWhenManyElementsShareAHash) {
   EXPECT_EQ(read->size(), kCount);
 }
 
+TEST(Set, ForgetsAnElementWhoseTextChangedWhileItWasHeld) {
+  // Past the first few elements of a run, a search goes by the texts' fingerprints.
+  constexpr unsigned int kCount = 40;
+  const auto text = [](unsigned int n) { return TAVString(colliding_text(n).c_str()); };
+  DSSet set(kCount);
+  for (unsigned int n = 0; n < kCount; ++n) set.add(*new TAVString(text(n)));
+  ASSERT_NE(set.findObjectWithKey(text(kCount - 1)), nullptr);
+
+  // The set holds the only reference, so the element is gone with its removal.
+  auto& first = dynamic_cast<TAVString&>(*set.findObjectWithKey(text(0)));
+  first = colliding_text(kCount).c_str();
+  EXPECT_EQ(set.remove(first), 1);
+  EXPECT_EQ(set.findObjectWithKey(text(0)), nullptr);
+  EXPECT_EQ(set.findObjectWithKey(text(kCount)), nullptr);
+  EXPECT_EQ(set.size(), kCount - 1);
+  for (unsigned int n = 1; n < kCount; ++n) EXPECT_NE(set.findObjectWithKey(text(n)), nullptr) << n;
+}
+
 TEST(Set, Algebra) {
   DSSet left(16), right(16);
   add_letters(left, "ab");

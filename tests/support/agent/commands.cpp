@@ -10,6 +10,7 @@
 //   history EVENT                            the names heard with it, each once, oldest first
 //   drop N                                   ignore the next N datagrams; 0 ends it
 //   repeat N                                 send the next N datagrams twice
+//   late MILLISECONDS                        wait that long before each datagram that it sends
 //   garble N                                 send rubbish in place of the next N datagrams
 //   refuse-agents N                          refuse the next N requests for the other agents
 //   login-status N                           answer logins with that status
@@ -74,6 +75,8 @@ std::string Server::obey(const std::string& line) {
     words >> _to_drop;
   } else if (command == "repeat") {
     words >> _to_repeat;
+  } else if (command == "late") {
+    words >> _late_milliseconds;
   } else if (command == "garble") {
     words >> _to_garble;
   } else if (command == "refuse-agents") {

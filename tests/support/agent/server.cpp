@@ -4,8 +4,10 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
 
 #include "orblib/base/src/agent/sockets.h"
 #include "orblib/dispatch/src/dispatcher.h"
@@ -64,6 +66,9 @@ void Server::note(const std::string& event, const DSName* name) {
 }
 
 void Server::send(const Endpoint& to, const KSTransObject& message) {
+  if (_late_milliseconds > 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(_late_milliseconds));
+  }
   const sockaddr_in peer = DSAddr(to.second, to.first).socket_address();
   if (spend(_to_garble)) {
     ::sendto(_datagrams.fd(), kGarbage.data(), kGarbage.size(), 0,

@@ -115,6 +115,8 @@ class Server : public dpIOHandler {
   int _to_drop = 0;
   int _to_repeat = 0;
   int _to_garble = 0;
+  /// How long it waits before each datagram that it sends, answering nothing meanwhile.
+  int _late_milliseconds = 0;
   /// How many more requests for the other agents it refuses.
   int _to_refuse = 0;
   DSReply::StatusCode _login_status = DSReply::ST_OK;

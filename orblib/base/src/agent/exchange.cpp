@@ -42,7 +42,8 @@ class DSUser::Exchange {
  private:
   bool has_agent() const { return !_user.ended() && _user.connected(); }
 
-  /// Returns when the agent has sent something or a timer has fired. Strangers don't count.
+  /// Returns when the agent has sent something that was served, or a timer has fired. Strangers
+  /// and the replies that were dropped don't count.
   void await_event() {
     _user._wait = Wait::kWaiting;
     _user._reconnected = _user._agent_spoke = false;

@@ -1,6 +1,5 @@
 // What arrives on the agent socket: answers, the agent's own requests, and notifications.
 #include "orblib/base/src/agent/clock.h"
-#include "orblib/base/src/agent/fields.h"
 #include "orblib/base/src/agent/sockets.h"
 #include "orblib/base/src/agent/user.h"
 
@@ -17,13 +16,15 @@ int DSUser::inputReady(int /*fd*/) {
 
   const InUse in_use(*this);
   const auto message = base::received<DSMessage>(_socket.receive());
+  bool served = true;
   if (message) {
-    receive(*message);
+    served = receive(*message);
   } else {
     reconnect();
   }
-  // A message of another version asks for nothing, so an exchange waits on for its time-out.
-  _agent_spoke = !message || base::is_our_version(message->version);
+  // What was dropped (a repeated or stale reply, one of another version) asks for nothing, so an
+  // exchange waits on for its answer or its time-out instead of sending its request again.
+  _agent_spoke = served;
   return ended() ? kDetachDescriptor : kKeepDescriptor;
 }
 
@@ -37,7 +38,7 @@ bool DSUser::next_datagram_is_from_agent() {
   return false;
 }
 
-void DSUser::receive(DSMessage& message) {
+bool DSUser::receive(DSMessage& message) {
   _last_heard = base::agent_clock();
   auto* const request =
       message.type == DSMessage::MSG_REQUEST ? base::object_cast<DSRequest>(&message) : nullptr;
@@ -45,20 +46,22 @@ void DSUser::receive(DSMessage& message) {
       message.type == DSMessage::MSG_REPLY ? base::object_cast<DSReply>(&message) : nullptr;
 
   if (reply && reply->reply_type != DSReply::REP_TRIGGER && _last_number) {
-    if (message.number == *_last_number) return;
+    if (message.number == *_last_number) return false;
     _last_notification.reset();
   }
+  bool served = false;
   if (request) {
-    receiveReq(request);
+    served = receiveReq(request);
   } else if (reply) {
-    receiveReply(reply);
+    served = receiveReply(reply);
   } else {
     error("DSUser::inputReady: Unknown message type");
   }
   _last_number = message.number;
+  return served;
 }
 
-void DSUser::receiveReply(DSReply* reply) {
+bool DSUser::receiveReply(DSReply* reply) {
   if (_wait == Wait::kWaiting && _pending && reply->request_number == _pending->number) {
     // To a login, this status is a refusal like any other.
     const bool forgotten = reply->status == DSReply::ST_CLIENT_UNKNOWN &&
@@ -66,14 +69,16 @@ void DSUser::receiveReply(DSReply* reply) {
     if (forgotten) reconnect();
     _last_reply.reset(reply);
     _wait = Wait::kAnswered;
-  } else if (reply->reply_type == DSReply::REP_TRIGGER) {
-    const int sent = answer(DSReply::REP_ACK, *reply);
-    triggerService(reply);
-    if (sent == KSudpstream::kRefused) reconnect();
+    return true;
   }
+  if (reply->reply_type != DSReply::REP_TRIGGER) return false;
+  const int sent = answer(DSReply::REP_ACK, *reply);
+  triggerService(reply);
+  if (sent == KSudpstream::kRefused) reconnect();
+  return true;
 }
 
-void DSUser::receiveReq(DSRequest* request) {
+bool DSUser::receiveReq(DSRequest* request) {
   if (_last_answer && _last_answer->request_number == request->number) {
     if (_socket.send(*_last_answer) == KSudpstream::kRefused) reconnect();
   } else if (request->request_type == DSRequest::REQ_ARE_YOU_ALIVE) {
@@ -85,7 +90,9 @@ void DSUser::receiveReq(DSRequest* request) {
     reconnect();
   } else {
     error("DSUser::receiveReq: Unknown request from agent\n");
+    return false;
   }
+  return true;
 }
 
 int DSUser::answer(DSReply::ReplyType type, const DSMessage& message) {

@@ -182,9 +182,11 @@ class DSUser : public dpIOHandler, public DSVerify {
   int sendAndWaitForReply(DSRequest* request, KSrtt& rtt, long seconds);
 
   bool next_datagram_is_from_agent();
-  void receive(DSMessage& message);
-  void receiveReq(DSRequest* request);
-  void receiveReply(DSReply* reply);
+  /// Each gives whether the message was served or answered the pending request; false when it
+  /// was dropped.
+  bool receive(DSMessage& message);
+  bool receiveReq(DSRequest* request);
+  bool receiveReply(DSReply* reply);
   /// Sends an answer and keeps it, in case the agent asks again. Gives the socket's status.
   int answer(DSReply::ReplyType type, const DSMessage& message);
 

@@ -71,11 +71,13 @@ const DSSet::Fingerprints& DSSet::fingerprints() const {
 }
 
 void DSSet::forget_fingerprint(const DSResource& element) {
+  const auto same = [&element](const auto& entry) { return entry.second == &element; };
   const auto [first, last] = _fingerprints->equal_range(element.fingerprint());
-  const auto entry =
-      std::find_if(first, last, [&element](const auto& entry) { return entry.second == &element; });
-  // An element whose text was changed in the set is found nowhere, and forgotten at the next clear.
-  if (entry != last) _fingerprints->erase(entry);
+  auto entry = std::find_if(first, last, same);
+  // An element whose text was changed while it was held is filed under its old fingerprint. Its
+  // entry must go with it all the same, or a search would meet the element after it is freed.
+  if (entry == last) entry = std::find_if(_fingerprints->begin(), _fingerprints->end(), same);
+  if (entry != _fingerprints->end()) _fingerprints->erase(entry);
 }
 
 int DSSet::slot_of(const DSResource& object) const {

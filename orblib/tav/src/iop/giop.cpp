@@ -1,5 +1,7 @@
 #include "orblib/tav/src/iop/giop.h"
 
+#include <type_traits>
+
 #include "orblib/CORBA/src/cdr/in_buffer.h"
 #include "orblib/CORBA/src/cdr/out_buffer.h"
 
@@ -32,6 +34,23 @@ void write_request_header(Out& out, const RequestHeader& header) {
   write_octets(out, header.object_key.get());
   out << header.operation_name;
   write_octets(out, header.requesting_principal.get());
+}
+
+/// Converts to whatever a member of a structure is, for counting the members. It is only named in
+/// braces that are never evaluated, so it needs no body.
+struct AnyMember {
+  template <class T>
+  operator T() const;
+};
+
+/// The number of members of an aggregate: the most initialisers that its braces take.
+template <class T, class... Members>
+constexpr std::size_t member_count() {
+  if constexpr (requires { T{Members{}..., AnyMember{}}; }) {
+    return member_count<T, Members..., AnyMember>();
+  } else {
+    return sizeof...(Members);
+  }
 }
 
 /// Reads the contexts of a request as their stream operator does. Most requests carry none.
@@ -72,6 +91,13 @@ CORBA_MarshalOutBuffer& operator<<(CORBA_MarshalOutBuffer& out, const RequestHea
   return out;
 }
 
+// The direct reader and writer of a reply header below take the fields of its list, in its order,
+// as the operators of any stream do through the list.
+static_assert(std::is_same_v<ReplyHeader::_fields,
+                             idl::Fields<&ReplyHeader::service_context, &ReplyHeader::request_id,
+                                         &ReplyHeader::reply_status>>,
+              "the direct reader and writer of a reply header must take the fields of its list");
+
 CORBA_MarshalOutBuffer& operator<<(CORBA_MarshalOutBuffer& out, const ReplyHeader& header) {
   out << header.service_context.length();
   for (const IOP::ServiceContext& context : header.service_context) out << context;
@@ -79,6 +105,11 @@ CORBA_MarshalOutBuffer& operator<<(CORBA_MarshalOutBuffer& out, const ReplyHeade
   out << static_cast<CORBA::ULong>(header.reply_status);
   return out;
 }
+
+// The writer above and both readers below take each member of a request header: the name that is
+// written is read into the string that holds it.
+static_assert(member_count<RequestHeader>() == 7,
+              "the writer and both readers of a request header must take each of its members");
 
 TAVistream& operator>>(TAVistream& in, RequestHeader& header) {
   in >> header.service_context >> header.request_id >> header.response_expected;
