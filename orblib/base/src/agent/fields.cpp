@@ -9,10 +9,13 @@
 #include "orblib/base/src/process/printable.h"
 
 namespace base {
+namespace {
 
 bool is_our_version(const KSString& version) {
   return std::strcmp(version.c_str(), kAgentProtocolVersion) == 0;
 }
+
+}  // namespace
 
 bool accept_version(const KSString& version, KSistream& in) {
   if (is_our_version(version)) return true;

@@ -21,7 +21,6 @@ T read_word(KSistream& in) {
   return static_cast<T>(word);
 }
 
-bool is_our_version(const KSString& version);
 /// Whether a message's tag is ours. If it is not, the rest of that message may be anything.
 bool accept_version(const KSString& version, KSistream& in);
 
