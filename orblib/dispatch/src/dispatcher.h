@@ -93,8 +93,14 @@ class dpDispatcher {
   using Masks = std::array<dpFdMask, kKinds>;
   using Handlers = std::array<dpIOHandler*, kKinds>;
 
-  /// One more than the highest attached descriptor.
+  /// One more than the highest descriptor with a handler or an interest.
   int limit() const { return static_cast<int>(_handlers.size()); }
+
+  /// Whether `fd`, below the limit, has a handler or an interest of any kind.
+  bool in_use(int fd) const;
+
+  /// Lowers the limit past the descriptors at the top that are no longer in use.
+  void drop_unused_rows();
 
   /// Calls the handler of `fd` if `pending` holds it, and tells whether it did hold it.
   bool serve(int fd, DispatcherMask kind, dpFdMask& pending);
