@@ -141,6 +141,11 @@ bool dpDispatcher::waits_only_for(int fd, dpIOHandler* reader) const {
 }
 
 int dpDispatcher::dispatch(timeval* timeout) {
+  // The handlers serve callers other than the one that runs the cycle.
+  if (call_under_way) {
+    const base::ScopedValue apart(call_under_way, nullptr);
+    return dpDispatcher::dispatch(timeout);
+  }
   renew_unserved_marks();
   const base::ScopeExit even_after_a_throw([this] { renew_unserved_marks(); });
   auto& [read, write, except] = _results;

@@ -63,6 +63,11 @@ class dpDispatcher {
   /// One bounded cycle, which leaves the unused time in its arguments.
   virtual int dispatch(long& sec, long& usec);
 
+  /// Room for the layers above to keep what belongs to the call under way, such as its budget of
+  /// attempts. A cycle empties it for the handlers that it runs, which serve other callers, and
+  /// puts it back when it ends.
+  static inline void* call_under_way = nullptr;
+
   // The steps of the operations above. A derived dispatcher may replace any of them.
 
   virtual void attach(int fd, DispatcherMask kind, dpIOHandler* handler);
