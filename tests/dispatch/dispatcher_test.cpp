@@ -108,6 +108,39 @@ TEST_F(Dispatcher, KnowsWhenOneReaderIsAllThatItWaitsFor) {
   EXPECT_FALSE(derived.waits_only_for(two.fd(), &reader));
 }
 
+TEST_F(Dispatcher, KeepsWatchingAnInterestWithoutAHandlerWhenHigherOnesGo) {
+  // Whatever lies above `two` goes, its interest in reading without a handler stays.
+  Handler reader;
+  const int top = two.far.get();
+  const std::function<void()> ways_to_go[] = {
+      [&] {
+        Handler other;
+        dispatcher.link(top, kRead, &other);
+        dispatcher.unlink(top);
+      },
+      [&] {
+        Handler gone;
+        dispatcher.link(top, kWrite, &gone);
+      },
+      [&] {
+        Handler other;
+        dispatcher.link(two.fd(), kWrite, &other);
+        dispatcher.unlink(two.fd(), kWrite);
+      },
+  };
+  dispatcher.link(one.fd(), kRead, &reader);
+  two.fill();
+  for (const auto& go : ways_to_go) {
+    dispatcher.link(two.fd(), kRead, nullptr);
+    go();
+    EXPECT_FALSE(dispatcher.waits_only_for(one.fd(), &reader));
+    EXPECT_EQ(poll_once(), 1) << "the descriptor is no longer watched";
+    dispatcher.unlink(two.fd());
+    EXPECT_TRUE(dispatcher.waits_only_for(one.fd(), &reader));
+  }
+  EXPECT_EQ(reader.calls, 0);
+}
+
 TEST_F(Dispatcher, ServesADescriptorBeyondTheRangeOfAnFdSet) {
   constexpr int kHigh = 3001;
   rlimit limit{};

@@ -226,4 +226,34 @@ TEST(Replies, WithoutCallbacksNothingElseRunsAndNoPrivateDispatcherIsKept) {
   EXPECT_EQ(handler_of(fd), link.conn.get());
 }
 
+TEST(Replies, PastTheBoundOfNestedWaitsAWaitServesItsOwnConnectionAlone) {
+  Outgoing link;
+  const int fd = link.conn->fd();
+  for (const int bound : {1, 2}) {
+    const base::ScopedValue depth(TAVGlobalTable::instance()->callback_depth, bound);
+    const CORBA::ULong outer = link.ask();
+    const CORBA::ULong polled = link.ask();
+    const CORBA::ULong awaited = link.ask();
+    bool ran_in_poll = false, ran_in_wait = false;
+    // The poll and the wait run in a handler that another wait runs: at the bound, or below it.
+    const Soon nested([&] {
+      {
+        const Soon other([&] { ran_in_poll = true; });
+        link.peer.send(wire::reply(Order::big, polled).u32(4));
+        ASSERT_TRUE(test::readable(fd, std::chrono::seconds(10)));
+        EXPECT_TRUE(link.conn->poll_reply(polled));
+        EXPECT_EQ(link.result(polled), 4u);
+      }
+      const Soon other([&] { ran_in_wait = true; });
+      link.peer.send(wire::reply(Order::big, awaited).u32(5));
+      EXPECT_EQ(link.result(awaited), 5u);
+      link.peer.send(wire::reply(Order::big, outer).u32(6));
+    });
+    EXPECT_EQ(link.result(outer), 6u);
+    EXPECT_EQ(ran_in_poll, bound > 1);
+    EXPECT_EQ(ran_in_wait, bound > 1);
+    EXPECT_EQ(handler_of(fd), link.conn.get());
+  }
+}
+
 }  // namespace

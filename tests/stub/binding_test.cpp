@@ -186,6 +186,35 @@ TEST_F(Binding, ACallMadeApartFromOneUnderWaySpendsNothingOfItsBudget) {
   EXPECT_FALSE(waiting.any_left());
 }
 
+TEST_F(Binding, AHandlerThatAWaitRunsSpendsNothingOfTheWaitingCallsBudget) {
+  // The handler's own call fails for good, having spent all of its attempts.
+  ScriptedServer broken(hang_up);
+  struct Caller : dpIOHandler {
+    void timerExpired(long, long) override {
+      EXPECT_THROW(book->add(1), CORBA_TRANSIENT);
+      done = true;
+    }
+    Book_var book;
+    std::atomic<bool> done = false;
+  } caller;
+  caller.book = book_on(broken);
+
+  // The waiting call's first attempt fails after the handler has run; its second is answered.
+  ScriptedServer server(at_first(1, [&](Peer& peer, Message&) {
+    for (int pause = 0; pause < 1000 && !caller.done; ++pause) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    peer.close();
+  }));
+  const Book_var book = book_on(server);
+  dpDispatcher::instance()->startTimer(0, 0, &caller);
+  CORBA::Long sum = 0;
+  EXPECT_NO_THROW(sum = book->add(1)) << "the handler's call spent the waiting call's budget";
+  EXPECT_EQ(sum, 2);
+  EXPECT_TRUE(caller.done);
+  EXPECT_EQ(std::ssize(broken.received()), idl::kMaxAttempts);
+}
+
 TEST_F(Binding, AServerThatHangsUpOnEveryLocateLeavesAnAttemptForTheChainsAlternative) {
   ScriptedServer broken(hang_up);
   ScriptedServer healthy([](Peer& peer, Message& message) {

@@ -78,7 +78,7 @@ void dpDispatcher::unlink(int fd, DispatcherMask kind) {
   _interest[kind].clrBit(fd);
   _results[kind].clrBit(fd);
   _handlers[fd][kind] = nullptr;
-  if (_handlers[fd] == Handlers{}) detach(fd);
+  if (!in_use(fd)) detach(fd);
 }
 
 void dpDispatcher::attach(int fd, DispatcherMask kind, dpIOHandler* handler) {
@@ -93,7 +93,17 @@ void dpDispatcher::detach(int fd) {
   for (dpFdMask& mask : _interest) mask.clrBit(fd);
   for (dpFdMask& mask : _results) mask.clrBit(fd);
   if (fd < limit()) _handlers[fd] = {};
-  while (!_handlers.empty() && _handlers.back() == Handlers{}) _handlers.pop_back();
+  drop_unused_rows();
+}
+
+bool dpDispatcher::in_use(int fd) const {
+  // An interest without a handler is still watched by `select`.
+  return _handlers[fd] != Handlers{} || _interest[ReadMask].isSet(fd) ||
+         _interest[WriteMask].isSet(fd) || _interest[ExceptMask].isSet(fd);
+}
+
+void dpDispatcher::drop_unused_rows() {
+  while (!_handlers.empty() && !in_use(limit() - 1)) _handlers.pop_back();
 }
 
 void dpDispatcher::startTimer(long sec, long usec, dpIOHandler* handler) {
@@ -131,6 +141,11 @@ bool dpDispatcher::waits_only_for(int fd, dpIOHandler* reader) const {
 }
 
 int dpDispatcher::dispatch(timeval* timeout) {
+  // The handlers serve callers other than the one that runs the cycle.
+  if (call_under_way) {
+    const base::ScopedValue apart(call_under_way, nullptr);
+    return dpDispatcher::dispatch(timeout);
+  }
   renew_unserved_marks();
   const base::ScopeExit even_after_a_throw([this] { renew_unserved_marks(); });
   auto& [read, write, except] = _results;

@@ -63,6 +63,11 @@ class dpDispatcher {
   /// One bounded cycle, which leaves the unused time in its arguments.
   virtual int dispatch(long& sec, long& usec);
 
+  /// Room for the layers above to keep what belongs to the call under way, such as its budget of
+  /// attempts. A cycle empties it for the handlers that it runs, which serve other callers, and
+  /// puts it back when it ends.
+  static inline void* call_under_way = nullptr;
+
   // The steps of the operations above. A derived dispatcher may replace any of them.
 
   virtual void attach(int fd, DispatcherMask kind, dpIOHandler* handler);
@@ -93,8 +98,14 @@ class dpDispatcher {
   using Masks = std::array<dpFdMask, kKinds>;
   using Handlers = std::array<dpIOHandler*, kKinds>;
 
-  /// One more than the highest attached descriptor.
+  /// One more than the highest descriptor with a handler or an interest.
   int limit() const { return static_cast<int>(_handlers.size()); }
+
+  /// Whether `fd`, below the limit, has a handler or an interest of any kind.
+  bool in_use(int fd) const;
+
+  /// Lowers the limit past the descriptors at the top that are no longer in use.
+  void drop_unused_rows();
 
   /// Calls the handler of `fd` if `pending` holds it, and tells whether it did hold it.
   bool serve(int fd, DispatcherMask kind, dpFdMask& pending);

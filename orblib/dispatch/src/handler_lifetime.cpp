@@ -40,5 +40,5 @@ void dpDispatcher::forget(const dpIOHandler* handler) {
       _results[kind].clrBit(fd);
     }
   }
-  while (!_handlers.empty() && _handlers.back() == Handlers{}) _handlers.pop_back();
+  drop_unused_rows();
 }

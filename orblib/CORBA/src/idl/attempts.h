@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "orblib/dispatch/src/dispatcher.h"
+
 namespace idl {
 
 /// How often a call, a bind or a walk along forwards is tried before its CORBA_TRANSIENT reaches
@@ -12,15 +14,18 @@ inline constexpr int kMaxAttempts = 8;
 /// made while it lives joins it, so that loops nested inside a call, however deep, share its
 /// attempts instead of multiplying them. A failure that has used up the budget is final: every
 /// loop passes it on. Only ever a local variable.
+///
+/// The budget is the dispatcher's call under way, which every cycle hides from the handlers that
+/// it runs: whatever a handler calls while the call waits opens a budget of its own.
 class Attempts {
  public:
   /// Joins the budget of the call under way, or opens one. A loop that joins may leave the call's
   /// last `kept` attempts to the loops around it, so that they can still try something else.
-  explicit Attempts(int kept = 0) : _budget(_open ? *_open : _own), _kept(_open ? kept : 0) {
-    if (!_open) _open = &_own;
+  explicit Attempts(int kept = 0) : _budget(open() ? *open() : _own), _kept(open() ? kept : 0) {
+    if (!open()) dpDispatcher::call_under_way = &_own;
   }
   ~Attempts() {
-    if (_open == &_own) _open = nullptr;
+    if (open() == &_own) dpDispatcher::call_under_way = nullptr;
   }
   Attempts(const Attempts&) = delete;
   Attempts& operator=(const Attempts&) = delete;
@@ -34,25 +39,26 @@ class Attempts {
   /// Allows no further attempt in this call.
   void give_up() { _budget = 0; }
 
-  /// While it lives, calls open budgets of their own: a request that a wait serves meanwhile is
-  /// another caller's call, and spends nothing of the one that waits. Only ever a local variable.
+  /// While it lives, calls open budgets of their own: a request that is served meanwhile is
+  /// another caller's call, and spends nothing of the one under way. Only ever a local variable.
   class Apart {
    public:
-    Apart() : _waiting(std::exchange(_open, nullptr)) {}
-    ~Apart() { _open = _waiting; }
+    Apart() : _waiting(std::exchange(dpDispatcher::call_under_way, nullptr)) {}
+    ~Apart() { dpDispatcher::call_under_way = _waiting; }
     Apart(const Apart&) = delete;
     Apart& operator=(const Apart&) = delete;
 
    private:
-    int* _waiting;
+    void* _waiting;
   };
 
  private:
+  /// The budget of the call under way.
+  static int* open() { return static_cast<int*>(dpDispatcher::call_under_way); }
+
   int _own = kMaxAttempts;
   int& _budget;
   int _kept;
-  /// The budget of the call under way.
-  static inline int* _open = nullptr;
 };
 
 }  // namespace idl

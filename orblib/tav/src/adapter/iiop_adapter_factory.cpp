@@ -4,6 +4,7 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "orblib/tav/src/adapter/simple_adapter.h"
@@ -76,6 +77,9 @@ void TAVIIOPAdapterFactory::listen() {
   const IOP::TaggedProfile address = IIOP::make_profile(requested_address(*_adapter));
   bool& no_callback = TAVGlobalTable::instance()->no_callback;
   no_callback = static_cast<unsigned char>(_adapter->number("OAnoCallback", no_callback)) != 0;
+  int& depth = TAVGlobalTable::instance()->callback_depth;
+  depth =
+      static_cast<int>(std::clamp(_adapter->number("OAcallbackDepth", depth), 0L, long{INT_MAX}));
   TAVConnFactory* transports = TAVConnFactory::instance(address.tag);
   const TAV_var<TAVConnection> transport = transports ? transports->listener(address) : nullptr;
   if (!transport) throw CORBA_INITIALIZE();

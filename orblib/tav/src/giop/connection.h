@@ -119,10 +119,12 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler {
   /// Whether the answer or a failure is there. An unknown id raises CORBA_OBJECT_NOT_EXIST.
   virtual CORBA::Boolean is_reply_received(CORBA::ULong id);
 
-  /// The same after one cycle of the dispatcher that does not wait.
+  /// The same after one cycle of the dispatcher that does not wait. Deep in nested waits, the
+  /// cycle serves this connection alone.
   virtual CORBA::Boolean poll_reply(CORBA::ULong id);
 
-  /// Runs the dispatcher until the answer is there; the caller releases it. It is a TAVGIOPReply
+  /// Runs the dispatcher until the answer is there; the caller releases it. With the no-callback
+  /// switch, or deep in nested waits, the wait serves this connection alone. It is a TAVGIOPReply
   /// for a Request and a TAVGIOPLocateReply for a LocateRequest: any other raises
   /// CORBA_INV_OBJREF. A time-out raises CORBA_NO_RESPONSE, and in mid-message closes the
   /// connection. The waiter is gone on every way out.
@@ -187,7 +189,10 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler {
                             unsigned long timeout);
   bool must_wait(dpDispatcher& dispatcher, CORBA::ULong id);
   void await_reply(dpDispatcher& dispatcher, CORBA::ULong id, unsigned long timeout);
-  void await_reply_undisturbed(CORBA::ULong id, unsigned long timeout);
+  template <class Wait>
+  void undisturbed(Wait wait);
+  /// The waits for replies under way, each nested in the one before.
+  static inline int _nested_waits = 0;
   void forget_waiter(CORBA::ULong id);
   static void dispose(TAVReplyWaiter* waiter);
 

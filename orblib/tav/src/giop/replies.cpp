@@ -15,19 +15,38 @@ bool TAVGIOPConn::is_answered(CORBA::ULong id) const {
   return _waiters.atKey(id)->state != TAVReplyWaiter::WAITING;
 }
 
+namespace {
+
+/// Whether a wait that begins now, inside `nested_waits` others, may run the process's other
+/// handlers. Any of them may serve a request whose servant waits in turn, one wait deeper, so past
+/// a bound a wait serves its own connection alone, and other requests stay in their sockets until
+/// the waits above return.
+bool may_nest(const TAVGlobalTable& settings, int nested_waits) {
+  return nested_waits < settings.callback_depth;
+}
+
+}  // namespace
+
 CORBA::Boolean TAVGIOPConn::poll_reply(CORBA::ULong id) {
-  dpDispatcher& dispatcher = *dpDispatcher::instance();
-  if (must_wait(dispatcher, id)) {
+  const auto poll = [&](dpDispatcher& dispatcher) {
+    if (!must_wait(dispatcher, id)) return;
+    const base::ScopedValue nested(_nested_waits, _nested_waits + 1);
     timeval no_wait{};
     dispatcher.dispatch(&no_wait);
+  };
+  if (may_nest(*TAVGlobalTable::instance(), _nested_waits)) {
+    poll(*dpDispatcher::instance());
+  } else {
+    undisturbed(poll);
   }
   return is_reply_received(id);
 }
 
 TAVGIOPMessage* TAVGIOPConn::receive_reply(CORBA::ULong id, unsigned long timeout) {
   base::ScopeExit forget([&] { forget_waiter(id); });
-  if (TAVGlobalTable::instance()->no_callback) {
-    await_reply_undisturbed(id, timeout);
+  const TAVGlobalTable& settings = *TAVGlobalTable::instance();
+  if (settings.no_callback || !may_nest(settings, _nested_waits)) {
+    undisturbed([&](dpDispatcher& own) { await_reply(own, id, timeout); });
   } else {
     await_reply(*dpDispatcher::instance(), id, timeout);
   }
@@ -58,22 +77,26 @@ void TAVGIOPConn::await_reply(dpDispatcher& dispatcher, CORBA::ULong id, unsigne
   if (timeout != 0) timer.emplace(&dispatcher).start(timeout);
   // With nothing else to serve, the read itself can do the waiting, which saves a system call.
   if (must_wait(dispatcher, id) && dispatcher.waits_only_for(fd(), this)) take_input(true);
-  while (must_wait(dispatcher, id)) {
+  if (!must_wait(dispatcher, id)) return;
+  const base::ScopedValue nested(_nested_waits, _nested_waits + 1);
+  do {
     dispatcher.dispatch();
     if (timer && timer->expired()) time_out();
-  }
+  } while (must_wait(dispatcher, id));
 }
 
-/// Waits in a dispatcher of its own, so that no other handler of the process runs meanwhile.
-void TAVGIOPConn::await_reply_undisturbed(CORBA::ULong id, unsigned long timeout) {
-  dpDispatcher own_dispatcher;
+/// Has `wait` run a dispatcher of its own, so that no other handler of the process runs meanwhile.
+template <class Wait>
+void TAVGIOPConn::undisturbed(Wait wait) {
+  // On the heap, since its tables are large and deep in nested waits the stack is not.
+  const auto own_dispatcher = std::make_unique<dpDispatcher>();
   dpDispatcher* const linked_before = _dispatcher;
   unlink(nullptr);
   const base::ScopeExit move_back([&] {
     unlink(nullptr);
     if (linked_before) link(linked_before);
   });
-  await_reply(own_dispatcher, id, timeout);
+  wait(*own_dispatcher);
 }
 
 void TAVGIOPConn::forget_waiter(CORBA::ULong id) {

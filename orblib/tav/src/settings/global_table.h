@@ -45,6 +45,11 @@ class TAVGlobalTable : public TAVPropertyList, public base::Settings {
 
   /// Waiting for a reply serves no other descriptor or timer.
   bool no_callback = false;
+  /// The most waits for replies that may be nested while they serve requests. A servant's wait for
+  /// its own reply may serve the next request, whose servant may wait in turn; a wait that would
+  /// nest deeper serves only its own connection, as with `no_callback`.
+  int callback_depth = kCallbackDepth;
+  static constexpr int kCallbackDepth = 32;
 
   // One reference to each is held.
   TAVMarshalInBuffer* cached_in_buffer = nullptr;

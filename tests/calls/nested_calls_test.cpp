@@ -1,0 +1,136 @@
+// A server whose servants make calls of their own, and wait for them while the next requests come.
+
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <thread>
+
+#include "orblib/base/src/process/scope.h"
+#include "tests/calls/far_server.h"
+
+namespace probe {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Bytes;
+
+constexpr int kDefaultDepth = 32;
+/// The whoami of the object that this process plays.
+constexpr const char* kHeld = "held/";
+
+Bytes principal_of(std::uint32_t id) { return test::bytes_of("p" + std::to_string(id)); }
+
+/// What `relay` answers when the other object's whoami says `other`.
+std::string relayed(const std::string& other, std::uint32_t id) {
+  return other + " via far/p" + std::to_string(id);
+}
+
+/// A relay to `other`, with a principal of its own so that each answer tells its request.
+Bytes relay(const FarServer& server, std::uint32_t id, const wire::Reference& other) {
+  return wire::request(wire::Order::big, id, server.where.key, "relay", true, principal_of(id))
+      .reference(other)
+      .message();
+}
+
+TEST(NestedCalls, ManyPipelinedCallsThatEachWaitAreAllAnswered) {
+  // Without delays for small writes, which many calls under way on one connection would meet.
+  const test::Command quick{"-ORBtcpNoDelay", "1", "-OAtcpNoDelay", "1"};
+  FarServer server(quick), other(quick);
+  for (const std::uint32_t count : {4'600u, 20'000u}) {
+    wire::Peer attacker(server.where.port);
+    Bytes requests;
+    for (std::uint32_t id = 0; id < count; ++id) {
+      const Bytes one = relay(server, id, other.where);
+      requests.insert(requests.end(), one.begin(), one.end());
+    }
+    std::jthread sender([&] { attacker.send(requests); });
+    const base::ScopeExit unblock_sender([&] { ::shutdown(attacker.fd(), SHUT_RDWR); });
+
+    // A well-behaved client is served meanwhile.
+    wire::Peer caller(server.where.port);
+    test::Duration slowest{};
+    std::vector<bool> answered(count);
+    for (std::uint32_t done = 0; done < count; ++done) {
+      if (done % 500 == 0) {
+        const auto start = test::Clock::now();
+        caller.send(wire::request(wire::Order::big, done, server.where.key, "_get_total"));
+        ASSERT_TRUE(test::readable(caller.fd(), 10s)) << "a client waited for the attack";
+        ASSERT_EQ(caller.expect().status, wire::kNoException);
+        slowest = std::max(slowest,
+                           std::chrono::duration_cast<test::Duration>(test::Clock::now() - start));
+      }
+      ASSERT_TRUE(test::readable(attacker.fd(), 10s)) << done << " of " << count;
+      wire::Message reply = attacker.expect();
+      ASSERT_LT(reply.id, count);
+      ASSERT_FALSE(answered[reply.id]) << "answered twice: " << reply.id;
+      answered[reply.id] = true;
+      ASSERT_EQ(reply.status, wire::kNoException) << reply.id;
+      const std::string answer = reply.body.string();
+      ASSERT_TRUE(answer.ends_with(relayed("", reply.id))) << answer;
+    }
+    testing::Test::RecordProperty("slowest_call_ms_beside_" + std::to_string(count),
+                                  std::to_string(slowest.count()));
+  }
+  server.expect_clean_end();
+  other.expect_clean_end();
+}
+
+TEST(NestedCalls, BelowTheBoundAWaitServesCallbacksAndPastItItsOwnReplyAlone) {
+  for (const int depth : {kDefaultDepth, 5}) {
+    FarServer server(depth == kDefaultDepth
+                         ? test::Command{}
+                         : test::Command{"-OAcallbackDepth", std::to_string(depth)});
+    // The other object is this process, which holds its answers back so that every relay waits,
+    // each nested in the wait of the one before.
+    test::TcpListener held;
+    const wire::Reference other{kRepositoryId, "127.0.0.1", held.port(),
+                                wire::short_key(wire::Order::big, 1)};
+    constexpr std::uint32_t kRelays = 40;
+    wire::Peer client(server.where.port);
+    std::uint32_t sent = 0;
+    for (; std::cmp_less(sent, depth); ++sent) ASSERT_TRUE(client.send(relay(server, sent, other)));
+
+    wire::Peer far(held.accept());
+    std::vector<wire::Message> waiting;
+    const auto next_wait = [&] {
+      ASSERT_TRUE(test::readable(far.fd(), 10s)) << waiting.size() << " waits nest";
+      waiting.push_back(far.expect());
+      ASSERT_EQ(waiting.back().operation, "whoami");
+    };
+    while (std::ssize(waiting) < depth) next_wait();
+
+    // The deepest wait that may serve others serves a callback.
+    wire::Peer callback(server.where.port);
+    callback.send(wire::request(wire::Order::big, 1, server.where.key, "add").u32(5));
+    ASSERT_TRUE(test::readable(callback.fd(), 10s)) << "no callback below " << depth;
+    EXPECT_EQ(callback.expect().body.u32(), 5u);
+
+    // One more wait nests, which serves only its own reply.
+    for (; sent < kRelays; ++sent) ASSERT_TRUE(client.send(relay(server, sent, other)));
+    next_wait();
+    EXPECT_FALSE(test::readable(far.fd(), 500ms)) << "a wait nested past " << depth;
+
+    // Then every request is answered, each with its own principal.
+    std::vector<bool> answered(kRelays);
+    for (std::uint32_t done = 0; done < kRelays;) {
+      for (const wire::Message& call : waiting) {
+        far.send(wire::reply(wire::Order::big, call.id).string(kHeld));
+      }
+      waiting.clear();
+      pollfd watched[] = {{client.fd(), POLLIN, 0}, {far.fd(), POLLIN, 0}};
+      ASSERT_GT(::poll(watched, std::size(watched), 10'000), 0) << done << " answered";
+      if (watched[1].revents) waiting.push_back(far.expect());
+      if (!watched[0].revents) continue;
+      wire::Message reply = client.expect();
+      ASSERT_LT(reply.id, kRelays);
+      EXPECT_FALSE(answered[reply.id]) << "answered twice: " << reply.id;
+      answered[reply.id] = true;
+      EXPECT_EQ(reply.body.string(), relayed(kHeld, reply.id));
+      ++done;
+    }
+    server.expect_clean_end();
+  }
+}
+
+}  // namespace
+}  // namespace probe
