@@ -182,7 +182,9 @@ TEST(ServiceRoad, AsksEachDeafAgentOnceInARunLongerThanThePatience) {
 TEST(ServiceRoad, AsksOnceWhereNothingListens) {
   if (!has_own_network()) GTEST_SKIP() << "counts the datagrams of its own network";
   // No limit to the system's refusals here, so that each attempt is refused.
-  std::ofstream("/proc/sys/net/ipv4/icmp_ratemask") << 0 << std::flush;
+  if (!(std::ofstream("/proc/sys/net/ipv4/icmp_ratemask") << 0 << std::flush)) {
+    GTEST_SKIP() << "the system may leave refusals out";
+  }
   constexpr int kClosed = 200;
   std::vector<std::string> peers = addresses(1, 1, kClosed);
   peers.emplace_back("127.0.0.2");
