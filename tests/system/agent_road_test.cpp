@@ -187,15 +187,20 @@ TEST(AgentRoad, ThePatternIsABasicExpressionFoundAnywhere) {
 }
 
 TEST(AgentRoad, ListsNothingThatAStrangerForged) {
-  // A stranger on another host, and one on the agent's own host at another port.
-  for (const char* stranger : {"127.0.0.9", "127.0.0.1"}) {
-    Agent agent;
+  // For an agent at one address and for one at every address: a stranger on another host, and one
+  // on the agent's own host at another port.
+  const std::pair<const char*, const char*> cases[] = {{"127.0.0.1", "127.0.0.9"},
+                                                       {"127.0.0.1", "127.0.0.1"},
+                                                       {"0.0.0.0", "127.0.0.9"},
+                                                       {"0.0.0.0", "127.0.0.1"}};
+  for (const auto& [host, stranger] : cases) {
+    Agent agent(host);
     agent.add("127.0.0.5_IDL:Nameless:1.0");
     agent.ask("impostor " + std::string(stranger) + " 127.0.0.9_IDL:Nameless:1.0");
     EXPECT_EQ(
         report({"-dbr", "Nameless"}),
         kNoneActivable + kManual + "\tHOST: 127.0.0.5\n\n\t\tREPOSITORY ID: IDL:Nameless:1.0\n")
-        << stranger;
+        << host << ", " << stranger;
   }
 }
 

@@ -1,6 +1,13 @@
 // The reports that the tool makes through the location service, on a domain of real processes.
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
 #include "orblib/CORBA/src/basic/repository_id.h"
+#include "orblib/base/src/agent/user.h"
 #include "tests/support/giop_wire.h"
+#include "tests/support/isolation.h"
+#include "tests/support/sockets.h"
 #include "tests/system/tool.h"
 
 namespace test {
@@ -9,6 +16,7 @@ namespace {
 using testing::AnyOf;
 using testing::EndsWith;
 using testing::HasSubstr;
+using testing::StartsWith;
 
 const std::string kAccountId = "IDL:Bank/Account:1.0";
 const std::string kOadId = TAV_REPOSITORY_ID("Activation/OAD");
@@ -47,6 +55,34 @@ struct Daemon : Process {
 const std::string kPension = kActivable + host("127.0.0.1") + account("Pension");
 const std::string kImplementations = kPension + kManual + host("127.0.0.2") + account("Savings") +
                                      host("127.0.0.1") + account("Checking") + kDaemon;
+
+/// The loopback addresses from 127.0.`third`.`first` on.
+std::vector<std::string> addresses(int third, int first, int count) {
+  std::vector<std::string> all;
+  for (int n = first; n < first + count; ++n) {
+    all.push_back("127.0." + std::to_string(third) + "." + std::to_string(n));
+  }
+  return all;
+}
+
+/// How many datagrams have come to ports at which nothing listens, in this process's network.
+long datagrams_to_closed_ports() {
+  std::ifstream table("/proc/net/snmp");
+  std::vector<std::string> heads;
+  for (std::string line; std::getline(table, line);) {
+    if (!line.starts_with("Udp: ")) continue;
+    std::istringstream words(line.substr(5));
+    std::vector<std::string> row{std::istream_iterator<std::string>(words), {}};
+    if (heads.empty()) {
+      heads = row;
+      continue;
+    }
+    for (std::size_t i = 0; i < heads.size() && i < row.size(); ++i) {
+      if (heads[i] == "NoPorts") return std::stol(row[i]);
+    }
+  }
+  throw std::runtime_error("no count of datagrams to closed ports");
+}
 
 TEST(ServiceRoad, ReportsAWholeDomain) {
   const Agent near("127.0.0.1", {"127.0.0.2"}), far("127.0.0.2", {"127.0.0.1"});
@@ -102,6 +138,75 @@ TEST(ServiceRoad, AsksEachSilentAgentOnceInARun) {
   EXPECT_GT(far.heard("handler"), 2) << "the run lists several times";
   EXPECT_EQ(mute.heard("handler"), 3) << "three questions for one listing";
   EXPECT_EQ(holding.heard("handler"), 1);
+}
+
+TEST(ServiceRoad, WaitsOnceInARunForAHandlerThatNeverTakesTheConnection) {
+  Agent near("127.0.0.1", {"127.0.0.2", "127.0.0.3"}), far("127.0.0.2"), jammed("127.0.0.3");
+  jammed.ask("jam-handler");
+  const Daemon daemon;
+  const Bank checking("127.0.0.1", "127.0.0.1", "Checking");
+  const Bank savings("127.0.0.2", "127.0.0.2", "Savings");
+
+  const std::string rest = kOneOad + kImplementations;
+  EXPECT_THAT(report({"-d"}, hurried(Duration(300))),
+              AnyOf(agents(3) + host("127.0.0.2") + host("127.0.0.3") + rest,
+                    agents(3) + host("127.0.0.3") + host("127.0.0.2") + rest));
+  EXPECT_EQ(jammed.heard("handler"), 1);
+  EXPECT_GT(far.heard("handler"), 2) << "the run lists several times";
+}
+
+TEST(ServiceRoad, AsksEachDeafAgentOnceInARunLongerThanThePatience) {
+  // Each costs the listing three seconds, so that one listing lasts longer than the patience.
+  constexpr int kDeaf = 25;
+  static_assert(3 * kDeaf > DSUser::kSilencePatience);
+  const std::vector<std::string> deaf_hosts = addresses(0, 10, kDeaf);
+  std::vector<UdpSocket> deaf;
+  for (const std::string& address : deaf_hosts) deaf.emplace_back(Endpoint{address, agent_port()});
+  std::vector<std::string> peers = deaf_hosts;
+  peers.emplace_back("127.0.0.2");
+  Agent near("127.0.0.1", peers), far("127.0.0.2");
+  const Daemon daemon;
+  const Bank checking("127.0.0.1", "127.0.0.1", "Checking");
+  const Bank savings("127.0.0.2", "127.0.0.2", "Savings");
+
+  const std::string out = report({"-d"}, hurried());
+  EXPECT_THAT(out, StartsWith(agents(kDeaf + 2)));
+  EXPECT_THAT(out, EndsWith(kOneOad + kImplementations));
+  for (std::size_t i = 0; i < deaf.size(); ++i) {
+    int heard = 0;
+    while (heard <= 100 && deaf[i].receive(Duration(0))) ++heard;
+    EXPECT_EQ(heard, 3) << "three questions for one listing, at " << deaf_hosts[i];
+  }
+}
+
+TEST(ServiceRoad, AsksOnceWhereNothingListens) {
+  if (!has_own_network()) GTEST_SKIP() << "counts the datagrams of its own network";
+  // No limit to the system's refusals here, so that each attempt is refused.
+  if (!(std::ofstream("/proc/sys/net/ipv4/icmp_ratemask") << 0 << std::flush)) {
+    GTEST_SKIP() << "the system may leave refusals out";
+  }
+  constexpr int kClosed = 200;
+  std::vector<std::string> peers = addresses(1, 1, kClosed);
+  peers.emplace_back("127.0.0.2");
+  Agent near("127.0.0.1", peers), far("127.0.0.2");
+  const Daemon daemon;
+  const Bank checking("127.0.0.1", "127.0.0.1", "Checking");
+  const Bank savings("127.0.0.2", "127.0.0.2", "Savings");
+
+  const long before = datagrams_to_closed_ports();
+  const std::string out = report({"-d"}, hurried());
+  EXPECT_THAT(out, StartsWith(agents(kClosed + 2)));
+  EXPECT_THAT(out, EndsWith(kOneOad + kImplementations));
+  EXPECT_EQ(datagrams_to_closed_ports() - before, kClosed) << "one question each in the run";
+}
+
+TEST(ServiceRoad, ReportsADomainWhoseAgentIsBoundToEveryAddress) {
+  const Agent agent("0.0.0.0");
+  const Daemon daemon;
+  const Bank checking("127.0.0.1", "127.0.0.1", "Checking");
+  EXPECT_EQ(report({"-d"}), "\ndomscan: Found one agent at port " + std::to_string(agent_port()) +
+                                "\n" + host("0.0.0.0") + kOneOad + kPension + kManual +
+                                host("127.0.0.1") + account("Checking") + kDaemon);
 }
 
 TEST(ServiceRoad, VerifyingLeavesOutAKilledAndASilentServer) {

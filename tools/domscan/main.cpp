@@ -1,6 +1,7 @@
 // domscan reports what runs in a CORBA domain.
 #include <iostream>
 
+#include "orblib/base/src/agent/user.h"
 #include "orblib/tav/src/core/corba_orb.h"
 #include "tools/domscan/listings.h"
 #include "tools/domscan/options.h"
@@ -8,6 +9,8 @@
 int main(int argc, char** argv) {
   using namespace domscan;
 
+  // A run makes its listings and ends: it waits for a silent agent once, however long it lasts.
+  DSUser::_silence_patience = DSUser::kWholeRun;
   CORBA::ORB_init(argc, argv, nullptr);
   const std::optional<Options> options = read_options(argc, argv);
   if (!options) {

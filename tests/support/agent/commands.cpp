@@ -21,6 +21,9 @@
 //   mute-handler                             no longer say where the client handler is
 //   hold-listings                            take each listing's request, and never answer it
 //   trickle-listings MILLISECONDS            send each listing in pieces, with that pause between
+//   jam-handler                              no longer accept connections to the client handler,
+//                                            and fill its queue, so that the system drops further
+//                                            attempts and their connects never complete
 //   impostor ADDRESS NAME                    have a stranger at ADDRESS say first where the client
 //                                            handler is, naming one of its own that lists NAME
 //   foreign-version N                        give the next N results a foreign version tag
@@ -98,6 +101,8 @@ std::string Server::obey(const std::string& line) {
     _listings_held = true;
   } else if (command == "trickle-listings") {
     words >> _trickle_milliseconds;
+  } else if (command == "jam-handler" && _listings.is_open()) {
+    jam_handler();
   } else if (std::string address, forged; command == "impostor" && words >> address >> forged) {
     start_impostor(address, forged);
   } else if (command == "foreign-version") {

@@ -1,4 +1,5 @@
 // The ways in which the agent's client handler can be told to misbehave.
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <array>
@@ -13,6 +14,10 @@ namespace test_agent {
 namespace {
 
 constexpr std::size_t kTricklePieces = 8;
+/// More than the system's queue of a listening socket holds.
+constexpr std::size_t kMostJammingConnections = 64;
+/// On this machine a connection with room in the queue is made well within this time.
+constexpr int kJamProbeMilliseconds = 200;
 
 /// The bytes of the frame that a stream would send.
 std::string frame_of(const DSReply& reply) {
@@ -53,6 +58,21 @@ void Server::trickle(KStcpstream& client, const DSReply& reply) const {
     const std::size_t size = std::min(piece, frame.size() - sent);
     if (::send(client.fd(), frame.data() + sent, size, MSG_NOSIGNAL) < 0) return;
   }
+}
+
+void Server::jam_handler() {
+  dpDispatcher::instance()->unlink(_listings.fd());
+  const sockaddr_in handler = DSAddr(_listings.port(), _address.address()).socket_address();
+  while (_jam.size() < kMostJammingConnections) {
+    base::Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    ::connect(socket.get(), reinterpret_cast<const sockaddr*>(&handler), sizeof handler);
+    pollfd made{socket.get(), POLLOUT, 0};
+    const bool queued = ::poll(&made, 1, kJamProbeMilliseconds) > 0;
+    _jam.push_back(std::move(socket));
+    // This one's attempts are dropped: the queue is full.
+    if (!queued) return;
+  }
+  throw std::runtime_error("the client handler's queue does not fill");
 }
 
 void Server::start_impostor(const std::string& address, const std::string& forged) {

@@ -11,6 +11,7 @@
 #include "orblib/base/src/agent/message.h"
 #include "orblib/base/src/net/tcp_stream.h"
 #include "orblib/base/src/net/udp_stream.h"
+#include "orblib/base/src/process/descriptor.h"
 #include "orblib/dispatch/src/io_handler.h"
 #include "tests/support/agent/registry.h"
 
@@ -75,6 +76,7 @@ class Server : public dpIOHandler {
   void serve_listing(KStcpstream& listener, const Registry& registry);
   void answer_listing(std::unique_ptr<KStcpstream> client, const DSReply& reply);
   void trickle(KStcpstream& client, const DSReply& reply) const;
+  void jam_handler();
   void start_impostor(const std::string& address, const std::string& forged);
   void on_agent_message(const Endpoint& from, const DSAMessage& message);
   void on_reply(const DSReply& reply);
@@ -129,6 +131,8 @@ class Server : public dpIOHandler {
   /// The pause between the pieces of a listing that it trickles; 0 sends it whole.
   int _trickle_milliseconds = 0;
   std::unique_ptr<Impostor> _impostor;
+  /// The connections that fill the client handler's queue, never accepted.
+  std::vector<base::Descriptor> _jam;
   /// How many more results it sends with a foreign version tag.
   int _to_misversion = 0;
 };

@@ -20,6 +20,20 @@ long now_in_milliseconds() {
   return now.tv_sec * kThousand + now.tv_usec / kThousand;
 }
 
+long span_of(long seconds) {
+  return std::min<long>(seconds, INT_MAX / milliseconds_per_second) * milliseconds_per_second;
+}
+
+int await_until(int fd, short events, long deadline, long span) {
+  for (;;) {
+    // The bound keeps a clock set back from stretching the wait.
+    const long left = std::clamp(deadline - now_in_milliseconds(), 0L, span);
+    pollfd ready{fd, events, 0};
+    const int count = ::poll(&ready, 1, static_cast<int>(left));
+    if (count >= 0 || errno != EINTR) return count;
+  }
+}
+
 }  // namespace
 
 long agent_clock() { return now_in_milliseconds() / milliseconds_per_second; }
@@ -30,18 +44,13 @@ void start_agent_timer(dpDispatcher& dispatcher, long seconds, dpIOHandler* hand
 }
 
 InputWait::InputWait(int fd, long seconds)
-    : _fd(fd),
-      _span(std::min<long>(seconds, INT_MAX / milliseconds_per_second) * milliseconds_per_second),
-      _deadline(now_in_milliseconds() + _span) {}
+    : _fd(fd), _span(span_of(seconds)), _deadline(now_in_milliseconds() + _span) {}
 
-int InputWait::operator()() const {
-  for (;;) {
-    // The bound keeps a clock set back from stretching the wait.
-    const long left = std::clamp(_deadline - now_in_milliseconds(), 0L, _span);
-    pollfd input{_fd, POLLIN, 0};
-    const int ready = ::poll(&input, 1, static_cast<int>(left));
-    if (ready >= 0 || errno != EINTR) return ready;
-  }
+int InputWait::operator()() const { return await_until(_fd, POLLIN, _deadline, _span); }
+
+int await_connection(int fd, long seconds) {
+  const long span = span_of(seconds);
+  return await_until(fd, POLLOUT, now_in_milliseconds() + span, span);
 }
 
 void set_agent_second(long milliseconds) { milliseconds_per_second = milliseconds; }

@@ -29,6 +29,10 @@ class InputWait {
 /// Waits up to a second for input: above 0 when there is some, below 0 when the wait failed.
 inline int await_input(int fd) { return InputWait(fd, 1)(); }
 
+/// Waits up to `seconds` for a connection under way on the descriptor to be made or to fail: above
+/// 0 when it is either, 0 when the time is up, below 0 when the wait failed.
+int await_connection(int fd, long seconds);
+
 /// For tests, which cannot sit out minutes: from now on a second lasts this long.
 void set_agent_second(long milliseconds);
 

@@ -1,6 +1,7 @@
 // The listings. Names and providers may not fit in a datagram, so they come over TCP.
 #include <arpa/inet.h>
 
+#include <cerrno>
 #include <iostream>
 
 #include "orblib/base/src/agent/agent_message.h"
@@ -41,18 +42,33 @@ KSTransObject* receive_unless_silent(KStcpstream& stream, int& status) {
   }
 }
 
+enum class Heard { kDatagram, kNothing, kRefusal, kFailure };
+
 /// Waits up to a second for the agent's own datagram, and drops those of strangers meanwhile.
-int await_datagram_from(const KSudpstream& stream, const DSAddr& agent) {
+/// `agent` is the peer as the system took it.
+Heard await_datagram_from(const KSudpstream& stream, const sockaddr_in& agent) {
   const base::InputWait second(stream.fd(), 1);
   for (;;) {
     const int ready = second();
-    if (ready <= 0) return ready;
+    if (ready < 0) return Heard::kFailure;
+    if (ready == 0) return Heard::kNothing;
     const std::optional<sockaddr_in> from = base::next_sender(stream.fd());
-    if (!from) return -1;
-    if (from->sin_addr.s_addr == agent.address() && ntohs(from->sin_port) == agent.port()) {
-      return ready;
+    if (!from) return errno == ECONNREFUSED ? Heard::kRefusal : Heard::kFailure;
+    if (from->sin_addr.s_addr == agent.sin_addr.s_addr && from->sin_port == agent.sin_port) {
+      return Heard::kDatagram;
     }
     base::skip_datagram(stream.fd());
+  }
+}
+
+Heard send_and_await(KSudpstream& stream, const KSTransObject& question, const sockaddr_in& agent) {
+  switch (stream.send(question)) {
+    case KSudpstream::kOk:
+      return await_datagram_from(stream, agent);
+    case KSudpstream::kRefused:
+      return Heard::kRefusal;
+    default:
+      return Heard::kFailure;
   }
 }
 
@@ -107,13 +123,16 @@ DSSet* DSUser::_requestAllSets(int& status, const DSRequest& request) {
 
 DSSet* DSUser::_requestSetRemote(int& status, const DSAddr& agent, const DSRequest& request) {
   status = kAgentFailed;
-  if (_silent_agents.passes_by(agent)) return nullptr;
+  if (_silent_agents.passes_by(agent, _silence_patience)) return nullptr;
   const base::Ref handler(_getClientHandlerAddr(status, agent));
   if (!handler) return nullptr;
+  status = kAgentFailed;
   KStcpstream stream;
-  if (stream.connect(handler->address(), handler->port()) != KStcpstream::kOk ||
+  // A handler that never takes the connection is as silent as one that never answers.
+  const base::Connection connection = base::connect_within(stream, *handler, kSilence);
+  if (connection == base::Connection::kTimedOut) _silent_agents.note(agent);
+  if (connection != base::Connection::kMade ||
       stream.send(request, kPriority) != KStcpstream::kOk) {
-    status = kAgentFailed;
     return nullptr;
   }
   const auto reply = base::received<DSReply>(receive_unless_silent(stream, status));
@@ -126,14 +145,17 @@ DSAddr* DSUser::_getClientHandlerAddr(int& status, const DSAddr& agent) {
   base::bind_locally_or_exit(stream);
   status = kAgentFailed;
   if (base::connect_to(stream, agent) != KSudpstream::kOk) return nullptr;
+  // Nothing else uses the socket. Where nothing listens, the refusal then comes at once.
+  const std::optional<sockaddr_in> peer = base::connect_in_system(stream.fd(), agent);
+  if (!peer) return nullptr;
 
   const DSAMessage question(DSAMessage::AMSG_CLIENT_HANDLER);
   bool answered = false;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    if (stream.send(question) != KSudpstream::kOk) return nullptr;
-    const int ready = await_datagram_from(stream, agent);
-    if (ready < 0) return nullptr;
-    if (ready == 0) continue;
+    const Heard heard = send_and_await(stream, question, *peer);
+    if (heard == Heard::kRefusal) _silent_agents.note(agent);
+    if (heard == Heard::kRefusal || heard == Heard::kFailure) return nullptr;
+    if (heard == Heard::kNothing) continue;
     answered = true;
     const auto reply = base::received<DSAReply>(stream.receive());
     if (!reply) return nullptr;

@@ -8,10 +8,10 @@ void SilentAgents::note(const DSAddr& agent) {
   _since[{agent.address(), agent.port()}] = agent_clock();
 }
 
-bool SilentAgents::passes_by(const DSAddr& agent) {
+bool SilentAgents::passes_by(const DSAddr& agent, long patience) {
   const auto found = _since.find({agent.address(), agent.port()});
   if (found == _since.end()) return false;
-  if (agent_clock() - found->second < _patience) return true;
+  if (agent_clock() - found->second < patience) return true;
   _since.erase(found);
   return false;
 }

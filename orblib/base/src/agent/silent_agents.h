@@ -8,21 +8,19 @@
 
 namespace base {
 
-/// Remembers for a while each agent whose client handler did not answer, so that listings pass it
-/// by instead of waiting for it again and again. Agents go by their address and port.
+/// Remembers for a while each agent that did not answer for its client handler, or refused, so
+/// that listings pass it by instead of waiting for it again and again. Agents go by their address
+/// and port.
 class SilentAgents {
  public:
-  /// `patience` is in seconds of `agent_clock`.
-  explicit SilentAgents(long patience) : _patience(patience) {}
-
   void note(const DSAddr& agent);
-  /// Whether the agent fell silent less than the patience ago. After that it is forgotten.
-  bool passes_by(const DSAddr& agent);
+  /// Whether the agent fell silent less than `patience` seconds of `agent_clock` ago. After that it
+  /// is forgotten.
+  bool passes_by(const DSAddr& agent, long patience);
 
  private:
   using Endpoint = std::pair<unsigned int, int>;
 
-  long _patience;
   /// When each fell silent.
   std::map<Endpoint, long> _since;
 };

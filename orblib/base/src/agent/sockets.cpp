@@ -1,12 +1,16 @@
 #include "orblib/base/src/agent/sockets.h"
 
+#include <fcntl.h>
 #include <sys/socket.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
+#include "orblib/base/src/agent/clock.h"
 #include "orblib/base/src/agent/orb_settings.h"
+#include "orblib/base/src/process/descriptor.h"
 
 namespace base {
 
@@ -27,6 +31,42 @@ void bind_locally_or_exit(KSudpstream& stream) {
 int connect_to(KSudpstream& stream, const DSAddr& peer) {
   const sockaddr_in endpoint = peer.socket_address();
   return stream.connect(&endpoint);
+}
+
+std::optional<sockaddr_in> connect_in_system(int fd, const DSAddr& peer) {
+  const sockaddr_in wanted = peer.socket_address();
+  sockaddr_in taken{};
+  socklen_t size = sizeof taken;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&wanted), sizeof wanted) < 0 ||
+      ::getpeername(fd, reinterpret_cast<sockaddr*>(&taken), &size) < 0) {
+    return std::nullopt;
+  }
+  return taken;
+}
+
+Connection connect_within(KStcpstream& stream, const DSAddr& peer, long seconds) {
+  Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (!socket) return Connection::kFailed;
+  const sockaddr_in address = peer.socket_address();
+  if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) < 0) {
+    if (errno != EINPROGRESS) return Connection::kFailed;
+    const int ready = await_connection(socket.get(), seconds);
+    if (ready == 0) return Connection::kTimedOut;
+    int failure = 0;
+    socklen_t size = sizeof failure;
+    if (ready < 0 || ::getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, &failure, &size) < 0 ||
+        failure != 0) {
+      return Connection::kFailed;
+    }
+  }
+  const int flags = ::fcntl(socket.get(), F_GETFL);
+  const int on = 1;
+  if (flags < 0 || ::fcntl(socket.get(), F_SETFL, flags & ~O_NONBLOCK) < 0 ||
+      ::setsockopt(socket.get(), SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) < 0) {
+    return Connection::kFailed;
+  }
+  return stream.attach(socket.release()) == KStcpstream::kOk ? Connection::kMade
+                                                             : Connection::kFailed;
 }
 
 std::optional<sockaddr_in> next_sender(int fd) {

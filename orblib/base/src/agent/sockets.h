@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "orblib/base/src/net/tcp_stream.h"
 #include "orblib/base/src/net/udp_stream.h"
 
 namespace base {
@@ -23,6 +24,16 @@ void bind_locally_or_exit(KSudpstream& stream);
 
 /// Gives the stream's status.
 int connect_to(KSudpstream& stream, const DSAddr& peer);
+
+/// Connects the socket in the system too, so that it hears only the peer and learns of a refusal
+/// at once. The peer as the system took it: the address 0 becomes this host. None on failure.
+std::optional<sockaddr_in> connect_in_system(int fd, const DSAddr& peer);
+
+enum class Connection { kMade, kFailed, kTimedOut };
+
+/// Connects a closed stream, which stays blocking, unless the connection is not made within
+/// `seconds` of the agent clock.
+Connection connect_within(KStcpstream& stream, const DSAddr& peer, long seconds);
 
 /// Who sent the datagram that waits on the socket, which stays unread. None when there is none.
 std::optional<sockaddr_in> next_sender(int fd);

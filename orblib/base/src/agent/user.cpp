@@ -33,6 +33,7 @@ int choose_port(int port) {
 DSUser* DSUser::_instance = nullptr;
 int DSUser::_isShutdown = 0;
 int DSUser::_keep_alive_timer = 120;
+long DSUser::_silence_patience = DSUser::kSilencePatience;
 
 DSUser* DSUser::instance(int create) {
   if (!_instance && !_isShutdown && create) _instance = open(nullptr, nullptr);

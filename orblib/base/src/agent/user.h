@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 
 #include "orblib/base/src/agent/login.h"
 #include "orblib/base/src/agent/message.h"
@@ -48,14 +49,19 @@ class DSUser : public dpIOHandler, public DSVerify {
 
   static constexpr int kDefaultPort = 14000;
   /// For how many seconds listings pass by an agent whose client handler fell silent, before they
-  /// ask it again.
+  /// ask it again, unless `_silence_patience` says otherwise.
   static constexpr long kSilencePatience = 60;
+  /// A patience that outlasts any run.
+  static constexpr long kWholeRun = LONG_MAX;
 
   static DSUser* _instance;
   /// Set for good by `shutdown`.
   static int _isShutdown;
   /// After how many seconds of silence the agent is asked whether it is alive.
   static int _keep_alive_timer;
+  /// `kSilencePatience` at first. A program that makes its listings and ends sets `kWholeRun`, so
+  /// that it waits for each silent agent once, however long it runs.
+  static long _silence_patience;
 
   // Life
 
@@ -195,7 +201,8 @@ class DSUser : public dpIOHandler, public DSVerify {
 
   DSSet* _requestSets(int& status, const DSRequest& request, int all);
   DSSet* _requestAllSets(int& status, const DSRequest& request);
-  /// Both count an agent as silent when it does not answer.
+  /// Both count an agent as silent when it does not answer, or refuses the question, or the
+  /// connection to its client handler is not made in time.
   DSSet* _requestSetRemote(int& status, const DSAddr& agent, const DSRequest& request);
   DSAddr* _getClientHandlerAddr(int& status, const DSAddr& agent);
 
@@ -231,7 +238,7 @@ class DSUser : public dpIOHandler, public DSVerify {
 
   /// The agents that listings pass by: to its end in a run of the tool, and for a while in a
   /// process that lives on.
-  base::SilentAgents _silent_agents{kSilencePatience};
+  base::SilentAgents _silent_agents;
 
   int _uses = 0;
   bool _closed = false;
