@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,8 +25,12 @@ static_assert(kFirstRoom >= BodyShare::kSmallBody);
 // A peer that never stops sending must not keep the other connections from their turn.
 constexpr int kMostReadsAtOnce = 8;
 
+// What is left to skip of a message that took too long, after which nothing more can be read.
+constexpr std::size_t kGivenUp = SIZE_MAX;
+
 [[noreturn]] void raise_too_large() { throw CORBA_COMM_FAILURE(EMSGSIZE, CORBA::COMPLETED_NO); }
 [[noreturn]] void raise_over_budget() { throw CORBA_COMM_FAILURE(ENOBUFS, CORBA::COMPLETED_NO); }
+[[noreturn]] void raise_given_up() { throw CORBA_COMM_FAILURE(ETIMEDOUT, CORBA::COMPLETED_NO); }
 
 // Serving a message takes a few blocks of its size at once: the body, the arguments, the results.
 constexpr std::size_t kBlocksPerMessage = 3;
@@ -75,6 +80,11 @@ void MessageReader::reset() {
   _share.give_back();
 }
 
+void MessageReader::give_up() {
+  reset();
+  _to_skip = kGivenUp;
+}
+
 void MessageReader::recycle(TAV_var<TAVGIOPMessage>&& message) {
   if (!message || !message->is_recyclable()) return;
   message->drop_body();
@@ -86,11 +96,15 @@ void MessageReader::recycle(TAV_var<TAVGIOPMessage>&& message) {
 }
 
 TAVGIOPMessage* MessageReader::take_staged() {
-  if (_to_skip > kLargestBody) raise_too_large();
+  if (_to_skip > kLargestBody) {
+    if (_to_skip == kGivenUp) raise_given_up();
+    raise_too_large();
+  }
   skip_staged();
   if (staged() >= GIOP::kHeaderSize) {
     _header = staged_header();
     _begin += GIOP::kHeaderSize;
+    ++_begun;
     if (!_header.is_supported()) {
       // Even when it is too large to skip, it is reported first, so that a server can answer it.
       _to_skip = _header.message_size;
@@ -160,7 +174,10 @@ bool MessageReader::fill_stage(TAVConnection& transport, bool may_wait) {
   _end -= std::exchange(_begin, 0);
   char* const place = _stage.get() + _end;
   const std::size_t room = kStageSize - _end;
-  _end += may_wait ? transport.await_some(place, room) : transport.read_some(place, room);
+  const std::size_t count =
+      may_wait ? transport.await_some(place, room) : transport.read_some(place, room);
+  _end += count;
+  _arrived += count;
   return _end == kStageSize;
 }
 
@@ -175,6 +192,7 @@ bool MessageReader::fill_body(TAVConnection& transport) {
   const std::size_t count = transport.read_some(_body->buffer() + _received, wanted);
   _received += count;
   _share.add(count);
+  _arrived += count;
   return count == wanted;
 }
 

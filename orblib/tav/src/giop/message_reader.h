@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "orblib/tav/src/containers/var.h"
@@ -46,6 +47,17 @@ class MessageReader {
   /// Forgets everything that has arrived.
   void reset();
 
+  /// Forgets everything that has arrived, and has the next call of `next` raise
+  /// CORBA_COMM_FAILURE for a message that took too long.
+  void give_up();
+
+  // For a clock that watches how messages arrive.
+
+  /// The bytes read so far, of every message.
+  std::uint64_t arrived() const { return _arrived; }
+  /// The number of messages whose header has been read.
+  std::uint64_t begun() const { return _begun; }
+
   /// Takes back a message that its reader has done with, so that the next message of its type may
   /// be read into it instead of into a new one. Keeps it only when it is recyclable.
   void recycle(TAV_var<TAVGIOPMessage>&& message);
@@ -74,6 +86,9 @@ class MessageReader {
 
   // What is left of the body of a message that is not understood.
   std::size_t _to_skip = 0;
+
+  std::uint64_t _arrived = 0;
+  std::uint64_t _begun = 0;
 
   // Messages to read the next of their type into, with no body of their own.
   TAV_var<TAVGIOPRequest> _spare_request;
