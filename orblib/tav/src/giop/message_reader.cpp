@@ -17,9 +17,12 @@ namespace {
 constexpr std::size_t kStageSize = std::size_t{16} << 10;
 
 // A peer's word alone reserves no more than the first room, and its pages stay untouched until the
-// bytes come. Beyond that, the room grows only when it is full.
+// bytes come. Beyond that, the room grows only when it is full. Each growth copies what has come,
+// which for a moment needs as much again beside the budget: once the largest copy has come, the
+// room takes the whole body, so that no copy is larger.
 constexpr std::size_t kFirstRoom = std::size_t{2} << 20;
 constexpr std::size_t kGrowthFactor = 4;
+constexpr std::size_t kLargestCopy = std::size_t{32} << 20;
 static_assert(kFirstRoom >= BodyShare::kSmallBody);
 
 // A peer that never stops sending must not keep the other connections from their turn.
@@ -197,9 +200,9 @@ bool MessageReader::fill_body(TAVConnection& transport) {
 }
 
 void MessageReader::grow_body() {
-  // For a moment, the copy needs as much again as has arrived. A small body never grows.
-  if (_received > BodyShare::left()) raise_over_budget();
-  const std::size_t room = std::min<std::size_t>(_header.message_size, _received * kGrowthFactor);
+  const std::size_t size = _header.message_size;
+  const std::size_t room =
+      _received < kLargestCopy ? std::min(size, _received * kGrowthFactor) : size;
   CORBA_MarshalInBuffer* larger = TAVMarshalInBuffer::create_new(room, GIOP::kHeaderSize);
   std::copy_n(_body->buffer(), _received, larger->buffer());
   _body = larger;
