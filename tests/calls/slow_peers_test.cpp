@@ -29,7 +29,7 @@ constexpr std::size_t kBeside = 64 * kMiB;
 // Shorter than by default, so that the cases are quick.
 constexpr int kTimeout = 3;
 constexpr int kGrace = 3;
-constexpr int kFloorRate = 64 << 10;
+constexpr int kFloorRate = 16 << 10;
 
 /// Sends all of `bytes`; false when the other side closes the connection first.
 bool send_within(int fd, const Bytes& bytes, test::Duration limit) {
