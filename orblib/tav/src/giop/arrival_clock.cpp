@@ -56,7 +56,7 @@ void ArrivalClock::timerExpired(long sec, long usec) {
       continue;
     }
     conn._arrival_watched = false;
-    each = std::move(_watched.back());
+    each = _watched.back();
     _watched.pop_back();
     if (lagging) conn.give_up_arrival();
   }
