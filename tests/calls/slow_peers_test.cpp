@@ -240,7 +240,9 @@ TEST_F(SlowPeers, BodiesOfRequestsInServiceCountAgainstTheBudget) {
     served.push_back(id);
     await_question();
   }
-  EXPECT_LT(server.peak_memory() - at_start, kBudget + kBeside);
+  const std::size_t grown = server.peak_memory() - at_start;
+  std::printf("  the server's peak grew by %zu MiB\n", grown / kMiB);
+  EXPECT_LT(grown, kBudget + kBeside);
   EXPECT_EQ(served.size(), 1u) << "a second body of 200 MiB fits beside the first";
   expect_served("a request of 200 MiB in service");
 
