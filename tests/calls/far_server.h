@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <fstream>
+#include <stdexcept>
+
 #include "tests/support/files.h"
 #include "tests/support/probe/serving.h"
 #include "tests/support/process.h"
@@ -25,6 +28,15 @@ struct FarServer {
     const test::Outcome outcome = process.wait();
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.out, "stopped\n");
+  }
+
+  /// The peak of the process's resident memory, in bytes.
+  std::size_t peak_memory() const {
+    std::ifstream status("/proc/" + std::to_string(process.pid()) + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with("VmHWM:")) return std::stoul(line.substr(sizeof "VmHWM:")) << 10;
+    }
+    throw std::runtime_error("no peak memory for the server");
   }
 
   test::Process process;

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 
 #include "tests/calls/far_server.h"
 
@@ -16,15 +15,6 @@ using namespace std::chrono_literals;
 using test::Bytes;
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
-
-/// The peak of a process's resident memory.
-std::size_t peak_memory(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with("VmHWM:")) return std::stoul(line.substr(sizeof "VmHWM:")) << 10;
-  }
-  throw std::runtime_error("no peak memory for the server");
-}
 
 /// Whether the socket takes more bytes within `limit`.
 bool writable(int fd, test::Duration limit) {
@@ -99,7 +89,7 @@ TEST_F(HostilePeers, LargeMessagesThatArriveTogetherShareOneBudget) {
   // What the server may hold beside the budget: its stages, its heap's own records, a sanitizer's
   // shadow of the bodies.
   constexpr std::size_t kBeside = 64 * kMiB;
-  const std::size_t at_start = peak_memory(server.process.pid());
+  const std::size_t at_start = server.peak_memory();
 
   struct Sender {
     wire::Peer peer;
@@ -138,7 +128,7 @@ TEST_F(HostilePeers, LargeMessagesThatArriveTogetherShareOneBudget) {
     return !each.open || (test::readable(each.peer.fd(), 0ms) && !each.peer.next());
   });
   EXPECT_GE(closed, 3) << "no more than one such message fits the budget";
-  EXPECT_LT(peak_memory(server.process.pid()) - at_start, kLargestBody + kBeside);
+  EXPECT_LT(server.peak_memory() - at_start, kLargestBody + kBeside);
   EXPECT_EQ(other.call(request(1, "_get_total").u32(0)).status, 0u);
 }
 

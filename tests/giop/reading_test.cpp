@@ -124,30 +124,34 @@ TEST(Reading, AnOversizedMessageClosesTheConnection) {
   }
 }
 
-TEST(Reading, ABodyHoldsItsRoomFromTheProcessBudgetUntilItEnds) {
-  using tav::MessageReader;
+TEST(Reading, ABodyHoldsWhatHasArrivedOfTheProcessBudgetUntilItsMessageGoes) {
+  using tav::BodyShare;
   const Bytes message = wire::request(Order::big, 1, {}, "put").octets(Bytes(3 << 20)).message();
   const Bytes start(message.begin(), message.begin() + (64 << 10));
   const Bytes rest(message.begin() + start.size(), message.end());
-  constexpr std::size_t kFirstRoom = 2 << 20;
+  const std::size_t begun = start.size() - wire::kHeaderSize;
 
   Incoming finished;
   EXPECT_FALSE(feed(finished, start));
-  EXPECT_EQ(MessageReader::held_for_arrivals(), kFirstRoom);
+  EXPECT_EQ(BodyShare::held(), begun);
   {
     Incoming dropped;
     EXPECT_FALSE(feed(dropped, start));
     Incoming closed;
     EXPECT_FALSE(feed(closed, start));
-    EXPECT_EQ(MessageReader::held_for_arrivals(), 3 * kFirstRoom);
+    EXPECT_EQ(BodyShare::held(), 3 * begun);
     closed.conn->close();
-    EXPECT_EQ(MessageReader::held_for_arrivals(), 2 * kFirstRoom);
+    EXPECT_EQ(BodyShare::held(), 2 * begun);
   }
-  EXPECT_EQ(MessageReader::held_for_arrivals(), kFirstRoom);
+  EXPECT_EQ(BodyShare::held(), begun);
 
   const std::jthread sender([&] { finished.peer.send(rest); });
-  EXPECT_EQ(request_of(finished.conn->receive(30)).request_id, 1u);
-  EXPECT_EQ(MessageReader::held_for_arrivals(), 0u);
+  {
+    const Received request = finished.conn->receive(30);
+    EXPECT_EQ(request_of(request).request_id, 1u);
+    EXPECT_EQ(BodyShare::held(), message.size() - wire::kHeaderSize);
+  }
+  EXPECT_EQ(BodyShare::held(), 0u);
 }
 
 /// Takes a message for each call and, at the first, waits for the others from inside its work.

@@ -8,6 +8,7 @@
 #include <climits>
 
 #include "orblib/tav/src/adapter/simple_adapter.h"
+#include "orblib/tav/src/giop/arrival_clock.h"
 #include "orblib/tav/src/giop/connection_factory.h"
 #include "orblib/tav/src/iop/iiop.h"
 #include "orblib/tav/src/iop/util.h"
@@ -37,6 +38,19 @@ IIOP::ProfileBody requested_address(TAVAdapter& adapter) {
   if (!body.host.in()) body.host = TAVUtil::reachable_address();
   body.port = static_cast<CORBA::UShort>(adapter.number("OAport", 0));
   return body;
+}
+
+/// How slowly the messages of the adapter's clients may arrive. A value below 0 lifts the limit,
+/// as 0 does.
+void set_arrival_limits(TAVAdapter& adapter) {
+  tav::ArrivalLimits& limits = tav::ArrivalClock::instance().limits;
+  const auto set = [&adapter](const char* property, unsigned long& limit) {
+    const long given = adapter.number(property, static_cast<long>(limit));
+    limit = static_cast<unsigned long>(std::max(given, 0L));
+  };
+  set("OAreadTimeout", limits.timeout);
+  set("OAreadGrace", limits.grace);
+  set("OAreadRate", limits.floor_rate);
 }
 
 bool is_process_local(const CORBA_OctetSequence& key) {
@@ -80,6 +94,7 @@ void TAVIIOPAdapterFactory::listen() {
   int& depth = TAVGlobalTable::instance()->callback_depth;
   depth =
       static_cast<int>(std::clamp(_adapter->number("OAcallbackDepth", depth), 0L, long{INT_MAX}));
+  set_arrival_limits(*_adapter);
   TAVConnFactory* transports = TAVConnFactory::instance(address.tag);
   const TAV_var<TAVConnection> transport = transports ? transports->listener(address) : nullptr;
   if (!transport) throw CORBA_INITIALIZE();

@@ -8,6 +8,7 @@
 #include "orblib/base/src/process/assertion.h"
 #include "orblib/base/src/process/scope.h"
 #include "orblib/dispatch/src/dispatcher.h"
+#include "orblib/tav/src/giop/arrival_clock.h"
 #include "orblib/tav/src/giop/connection_factory.h"
 #include "orblib/tav/src/giop/message_buffers.h"
 #include "orblib/tav/src/iop/util.h"
@@ -38,6 +39,7 @@ TAVGIOPConn::TAVGIOPConn(TAVConnection* transport)
 }
 
 TAVGIOPConn::~TAVGIOPConn() {
+  if (_arrival_watched) tav::ArrivalClock::instance().forget(*this);
   TAVGIOPConn::unlink(nullptr);
   for (const auto& entry : _waiters) dispose(entry.value);
 }
@@ -104,6 +106,19 @@ void TAVGIOPConn::announce_pending() {
   }
 }
 
+/// A peer may begin a message and never end it, and hold its part of the budget for bodies.
+void TAVGIOPConn::watch_arrival() {
+  if (_arrival_watched || !_reader.is_mid_message()) return;
+  if (_transport->state() == TAVConnection::ATTACHED) tav::ArrivalClock::instance().watch(*this);
+}
+
+/// Ends the message under way, which gives its body back. The connection's reader of input finds
+/// the end at its next read.
+void TAVGIOPConn::give_up_arrival() {
+  _reader.give_up();
+  announce_pending();
+}
+
 void TAVGIOPConn::unlink(dpDispatcher* dispatcher) {
   if (dpDispatcher* linked = std::exchange(_dispatcher, nullptr)) {
     (dispatcher ? dispatcher : linked)->unlink(_linked_fd);
@@ -122,7 +137,10 @@ TAVGIOPMessage* TAVGIOPConn::try_receive(bool may_wait) {
     abandon(failure);
     throw;
   }
-  if (!message) return nullptr;
+  if (!message) {
+    watch_arrival();
+    return nullptr;
+  }
 
   flush_last_used();
   if (message->type() == GIOP::CloseConnection && message->message_header().is_supported()) {

@@ -13,6 +13,9 @@
 #include "orblib/tav/src/transport/connection.h"
 
 class TAVGIOPConnFactory;
+namespace tav {
+class ArrivalClock;
+}
 
 /// A GIOP 1.0 connection over one transport connection. It counts its users: the last `_release`
 /// lets its factory cache or destroy it. Time-outs are whole seconds, 0 meaning no limit.
@@ -93,7 +96,8 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler {
   /// The next message, which the caller releases, or null while it is incomplete.
   /// What is not GIOP 1.0 comes as a plain TAVGIOPMessage whose header says so. The connection is
   /// closed before CORBA_COMM_FAILURE is raised, or CORBA_TRANSIENT for a CloseConnection.
-  /// It never waits, unless `may_wait` lets it block until a message begins.
+  /// It never waits, unless `may_wait` lets it block until a message begins. On an accepted
+  /// connection, a message that arrives too slowly ends in CORBA_COMM_FAILURE (tav::ArrivalClock).
   TAVGIOPMessage* try_receive(bool may_wait = false);
 
   /// Gives back a message from `try_receive` that the caller has done with, for reuse.
@@ -173,12 +177,15 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler {
 
  private:
   friend class TAVGIOPConnFactory;
+  friend class tav::ArrivalClock;
 
   static CORBA_MarshalOutBuffer* begin_message(GIOP::MsgType type);
   void post(CORBA_MarshalOutBuffer* buffer);
   void follow_queue();
   void watch(dpDispatcher* dispatcher, dpIOHandler* handler);
   void announce_pending();
+  void watch_arrival();
+  void give_up_arrival();
   void abandon(const CORBA_Exception& failure);
   [[noreturn]] void time_out();
   void take_input(bool may_wait);
@@ -210,6 +217,8 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler {
   // Who reads when input comes, and whether it is kept from reading while the queue is full.
   dpIOHandler* _input_handler = nullptr;
   bool _input_held = false;
+  // Whether the clock of arrivals has the connection in view.
+  bool _arrival_watched = false;
 
   // Last, since only a peer that is slow to read makes it hold anything: what every call touches
   // then shares fewer cache lines.

@@ -3,6 +3,7 @@
 #include "orblib/CORBA/src/cdr/in_buffer.h"
 #include "orblib/tav/src/containers/resource.h"
 #include "orblib/tav/src/containers/var.h"
+#include "orblib/tav/src/giop/body_budget.h"
 #include "orblib/tav/src/iop/giop.h"
 
 /// A received GIOP message. CloseConnection, MessageError and unknown types are of this class
@@ -27,8 +28,15 @@ class TAVGIOPMessage : public TAVResource {
   /// nobody else holds, down to a request's key and principal.
   bool is_recyclable() const;
 
+  /// Counts `share` against the process's budget for bodies for as long as the message holds its
+  /// body, so that the body of a request counts until its servant has returned.
+  void hold(tav::BodyShare&& share) { _share = std::move(share); }
+
   /// Lets go of the body, which a message kept for reuse must not keep from the next message.
-  void drop_body() { _buffer = nullptr; }
+  void drop_body() {
+    _buffer = nullptr;
+    _share.give_back();
+  }
 
  protected:
   /// Makes a `Message` whose `header()` is read from `in`: `spare`, when given, read anew.
@@ -39,6 +47,7 @@ class TAVGIOPMessage : public TAVResource {
  private:
   GIOP::MessageHeader _message_header;
   CORBA_MarshalInBuffer_var _buffer;
+  tav::BodyShare _share;
 };
 
 namespace tav {

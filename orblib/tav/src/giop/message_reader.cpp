@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,15 +17,23 @@ namespace {
 constexpr std::size_t kStageSize = std::size_t{16} << 10;
 
 // A peer's word alone reserves no more than the first room, and its pages stay untouched until the
-// bytes come. Beyond that, the room grows only when it is full.
+// bytes come. Beyond that, the room grows only when it is full. Each growth copies what has come,
+// which for a moment needs as much again beside the budget: once the largest copy has come, the
+// room takes the whole body, so that no copy is larger.
 constexpr std::size_t kFirstRoom = std::size_t{2} << 20;
 constexpr std::size_t kGrowthFactor = 4;
+constexpr std::size_t kLargestCopy = std::size_t{32} << 20;
+static_assert(kFirstRoom >= BodyShare::kSmallBody);
 
 // A peer that never stops sending must not keep the other connections from their turn.
 constexpr int kMostReadsAtOnce = 8;
 
+// What is left to skip of a message that took too long, after which nothing more can be read.
+constexpr std::size_t kGivenUp = SIZE_MAX;
+
 [[noreturn]] void raise_too_large() { throw CORBA_COMM_FAILURE(EMSGSIZE, CORBA::COMPLETED_NO); }
 [[noreturn]] void raise_over_budget() { throw CORBA_COMM_FAILURE(ENOBUFS, CORBA::COMPLETED_NO); }
+[[noreturn]] void raise_given_up() { throw CORBA_COMM_FAILURE(ETIMEDOUT, CORBA::COMPLETED_NO); }
 
 // Serving a message takes a few blocks of its size at once: the body, the arguments, the results.
 constexpr std::size_t kBlocksPerMessage = 3;
@@ -71,15 +80,12 @@ bool MessageReader::is_mid_message() const {
 void MessageReader::reset() {
   _begin = _end = _to_skip = 0;
   _body = nullptr;
-  charge(0);
+  _share.give_back();
 }
 
-/// Makes the body's share of the budget `room`, or raises when the budget has not that much left.
-void MessageReader::charge(std::size_t room) {
-  const std::size_t others = _held_for_arrivals - _charged;
-  if (room > kArrivalBudget - others) raise_over_budget();
-  _held_for_arrivals = others + room;
-  _charged = room;
+void MessageReader::give_up() {
+  reset();
+  _to_skip = kGivenUp;
 }
 
 void MessageReader::recycle(TAV_var<TAVGIOPMessage>&& message) {
@@ -93,11 +99,15 @@ void MessageReader::recycle(TAV_var<TAVGIOPMessage>&& message) {
 }
 
 TAVGIOPMessage* MessageReader::take_staged() {
-  if (_to_skip > kLargestBody) raise_too_large();
+  if (_to_skip > kLargestBody) {
+    if (_to_skip == kGivenUp) raise_given_up();
+    raise_too_large();
+  }
   skip_staged();
   if (staged() >= GIOP::kHeaderSize) {
     _header = staged_header();
     _begin += GIOP::kHeaderSize;
+    ++_begun;
     if (!_header.is_supported()) {
       // Even when it is too large to skip, it is reported first, so that a server can answer it.
       _to_skip = _header.message_size;
@@ -132,32 +142,32 @@ void MessageReader::begin_body() {
 
   // The process's cached buffer is not for a stalled message. A reply that its caller keeps holds
   // it no longer than a request being served does: the next message finds it held, and gets its
-  // own. Only a message that is still to arrive is charged to the budget: a whole one is handled at
-  // once.
-  const bool whole = _received == size;
-  if (whole) {
+  // own. The staged bytes are in memory already, so they count without a look at the budget.
+  if (_received == size) {
     _body = TAVMarshalInBuffer::create(size, GIOP::kHeaderSize, TAVGlobalTable::instance());
   } else {
-    const std::size_t room = std::min(size, kFirstRoom);
-    if (!whole) charge(room);
-    _body = TAVMarshalInBuffer::create_new(room, GIOP::kHeaderSize);
+    _body = TAVMarshalInBuffer::create_new(std::min(size, kFirstRoom), GIOP::kHeaderSize);
   }
+  _share.add(_received);
   std::copy_n(_stage.get() + _begin, _received, _body->buffer());
   _begin += _received;
 }
 
 TAVGIOPMessage* MessageReader::finish_message() {
   const TAV_var<CORBA_MarshalInBuffer> body = std::move(_body);
-  charge(0);
+  BodyShare share = std::move(_share);
   keep_heap_for(_header.message_size);
   body->byte_order(_header.byte_order != 0);
+  TAVGIOPMessage* message = nullptr;
   if (_header.message_type == GIOP::Request && _spare_request) {
-    return TAVGIOPRequest::create(body.get(), _header, std::move(_spare_request));
+    message = TAVGIOPRequest::create(body.get(), _header, std::move(_spare_request));
+  } else if (_header.message_type == GIOP::Reply && _spare_reply) {
+    message = TAVGIOPReply::create(body.get(), _header, std::move(_spare_reply));
+  } else {
+    message = TAVGIOPMessage::create(body.get(), _header);
   }
-  if (_header.message_type == GIOP::Reply && _spare_reply) {
-    return TAVGIOPReply::create(body.get(), _header, std::move(_spare_reply));
-  }
-  return TAVGIOPMessage::create(body.get(), _header);
+  message->hold(std::move(share));
+  return message;
 }
 
 /// Reads behind the part of a header that is staged, and tells whether the stage is full.
@@ -167,20 +177,32 @@ bool MessageReader::fill_stage(TAVConnection& transport, bool may_wait) {
   _end -= std::exchange(_begin, 0);
   char* const place = _stage.get() + _end;
   const std::size_t room = kStageSize - _end;
-  _end += may_wait ? transport.await_some(place, room) : transport.read_some(place, room);
+  const std::size_t count =
+      may_wait ? transport.await_some(place, room) : transport.read_some(place, room);
+  _end += count;
+  _arrived += count;
   return _end == kStageSize;
 }
 
-/// Reads into the body, never past its end, and tells whether its present room is full.
+/// Reads into the body, never past its end nor, unless the body is small, past what the budget has
+/// left, and tells whether it got all it asked for.
 bool MessageReader::fill_body(TAVConnection& transport) {
   if (_received == _body->length()) grow_body();
-  _received += transport.read_some(_body->buffer() + _received, _body->length() - _received);
-  return _received == _body->length();
+  const std::size_t room = _body->length() - _received;
+  const bool small = _header.message_size <= BodyShare::kSmallBody;
+  const std::size_t wanted = small ? room : std::min(room, BodyShare::left());
+  if (wanted == 0) raise_over_budget();
+  const std::size_t count = transport.read_some(_body->buffer() + _received, wanted);
+  _received += count;
+  _share.add(count);
+  _arrived += count;
+  return count == wanted;
 }
 
 void MessageReader::grow_body() {
-  const std::size_t room = std::min<std::size_t>(_header.message_size, _received * kGrowthFactor);
-  charge(room);
+  const std::size_t size = _header.message_size;
+  const std::size_t room =
+      _received < kLargestCopy ? std::min(size, _received * kGrowthFactor) : size;
   CORBA_MarshalInBuffer* larger = TAVMarshalInBuffer::create_new(room, GIOP::kHeaderSize);
   std::copy_n(_body->buffer(), _received, larger->buffer());
   _body = larger;

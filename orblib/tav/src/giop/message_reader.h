@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "orblib/tav/src/containers/var.h"
+#include "orblib/tav/src/giop/body_budget.h"
 #include "orblib/tav/src/giop/message.h"
 
 class TAVConnection;
@@ -17,19 +19,16 @@ class MessageReader {
   /// A message that announces a larger body ends the connection.
   static constexpr std::size_t kLargestBody = std::size_t{256} << 20;
 
-  /// What the whole process may hold for the bodies of messages still arriving. A message whose
-  /// room would take the total past it ends its connection too, and the others go on.
-  static constexpr std::size_t kArrivalBudget = kLargestBody;
-
   MessageReader() = default;
   MessageReader(const MessageReader&) = delete;
   MessageReader& operator=(const MessageReader&) = delete;
   ~MessageReader() { reset(); }
 
-  /// The room held at present, in the whole process, for bodies still arriving.
-  static std::size_t held_for_arrivals() { return _held_for_arrivals; }
-
   /// The next message, which the caller releases, or null while it is incomplete.
+  ///
+  /// The bytes of a body count against the process's BodyShare budget from their arrival until
+  /// the message lets go of its body. A body that is not small and would take the total past the
+  /// budget raises CORBA_COMM_FAILURE, and the other connections go on.
   ///
   /// A header that is not GIOP 1.0 comes back at once as a plain TAVGIOPMessage, whatever its
   /// type, and its body is dropped as it arrives. A body that does not decode raises what
@@ -48,6 +47,17 @@ class MessageReader {
   /// Forgets everything that has arrived.
   void reset();
 
+  /// Forgets everything that has arrived, and has the next call of `next` raise
+  /// CORBA_COMM_FAILURE for a message that took too long.
+  void give_up();
+
+  // For a clock that watches how messages arrive.
+
+  /// The bytes read so far, of every message.
+  std::uint64_t arrived() const { return _arrived; }
+  /// The number of messages whose header has been read.
+  std::uint64_t begun() const { return _begun; }
+
   /// Takes back a message that its reader has done with, so that the next message of its type may
   /// be read into it instead of into a new one. Keeps it only when it is recyclable.
   void recycle(TAV_var<TAVGIOPMessage>&& message);
@@ -60,7 +70,6 @@ class MessageReader {
   bool fill_stage(TAVConnection& transport, bool may_wait);
   bool fill_body(TAVConnection& transport);
   void grow_body();
-  void charge(std::size_t room);
   GIOP::MessageHeader staged_header() const;
   std::size_t staged() const { return _end - _begin; }
 
@@ -73,12 +82,13 @@ class MessageReader {
   GIOP::MessageHeader _header;
   TAV_var<CORBA_MarshalInBuffer> _body;
   std::size_t _received = 0;
-  // The part of the budget that the body's room holds.
-  std::size_t _charged = 0;
-  static inline std::size_t _held_for_arrivals = 0;
+  BodyShare _share;
 
   // What is left of the body of a message that is not understood.
   std::size_t _to_skip = 0;
+
+  std::uint64_t _arrived = 0;
+  std::uint64_t _begun = 0;
 
   // Messages to read the next of their type into, with no body of their own.
   TAV_var<TAVGIOPRequest> _spare_request;

@@ -1,0 +1,267 @@
+// A server process whose peers begin messages and leave them unfinished, or keep large requests in
+// service, while a well-behaved client calls it.
+
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <stdexcept>
+
+#include "tests/calls/far_server.h"
+
+namespace probe {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Bytes;
+using Seconds = std::chrono::duration<double>;
+
+constexpr std::size_t kKiB = std::size_t{1} << 10;
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+constexpr std::size_t kBudget = 256 * kMiB;
+// What the server may hold beside the budget: its stages, its heap's own records, a sanitizer's
+// shadow of the bodies.
+constexpr std::size_t kBeside = 64 * kMiB;
+
+// Shorter than by default, so that the cases are quick.
+constexpr int kTimeout = 3;
+constexpr int kGrace = 3;
+constexpr int kFloorRate = 16 << 10;
+
+/// Sends all of `bytes`; false when the other side closes the connection first.
+bool send_within(int fd, const Bytes& bytes, test::Duration limit) {
+  const auto deadline = test::Clock::now() + limit;
+  for (std::size_t done = 0; done < bytes.size();) {
+    pollfd watched{fd, POLLOUT, 0};
+    const auto left = std::chrono::duration_cast<test::Duration>(deadline - test::Clock::now());
+    if (left.count() <= 0 || ::poll(&watched, 1, static_cast<int>(left.count())) != 1) {
+      throw std::runtime_error("the server stopped reading");
+    }
+    const ssize_t count =
+        ::send(fd, bytes.data() + done, bytes.size() - done, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (count < 0 && (errno == EPIPE || errno == ECONNRESET)) return false;
+    if (count > 0) done += count;
+  }
+  return true;
+}
+
+/// The start of a message that announces a body of `size` bytes, of which `sent` follow.
+Bytes unfinished(std::size_t size, std::size_t sent) {
+  Bytes start = wire::header(wire::Order::big, wire::kRequest, size).bytes();
+  start.resize(start.size() + sent, 'b');
+  return start;
+}
+
+/// A peer that has begun a message and sends no more of it, and when it stopped.
+struct Stalled {
+  wire::Peer peer;
+  test::Clock::time_point since;
+};
+
+/// The time from `stalled.since` until the server closes the connection, which must come with no
+/// answer, or nothing when it stays open for `limit`.
+std::optional<Seconds> time_to_close(Stalled& stalled, test::Duration limit) {
+  if (!test::readable(stalled.peer.fd(), limit)) return std::nullopt;
+  const Seconds taken = test::Clock::now() - stalled.since;
+  EXPECT_FALSE(stalled.peer.next()) << "a stalled message was answered";
+  return taken;
+}
+
+class SlowPeers : public testing::Test {
+ protected:
+  void TearDown() override { server.expect_clean_end(); }
+
+  wire::Writer request(std::uint32_t id, const char* operation) const {
+    return wire::request(wire::Order::big, id, server.where.key, operation);
+  }
+
+  /// A 10 MiB echo, and an 8 KiB echo that arrives in two reads, each on a connection of its own.
+  void expect_served(const char* beside) {
+    const test::Clock::time_point start = test::Clock::now();
+    const Bytes large(10 * kMiB, 'l');
+    wire::Peer first(server.where.port);
+    wire::Message large_reply = first.call(request(1, "echo").octets(large));
+    EXPECT_EQ(large_reply.status, wire::kNoException);
+    EXPECT_TRUE(large_reply.body.octets() == large) << beside;
+    const test::Clock::time_point middle = test::Clock::now();
+
+    const Bytes small(8 * kKiB, 's');
+    const Bytes message = request(2, "echo").octets(small).message();
+    const std::size_t half = message.size() / 2;
+    wire::Peer second(server.where.port);
+    ASSERT_TRUE(second.send(Bytes(message.begin(), message.begin() + half)));
+    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(second.send(Bytes(message.begin() + half, message.end())));
+    wire::Message small_reply = second.expect();
+    EXPECT_EQ(small_reply.id, 2u);
+    EXPECT_TRUE(small_reply.body.octets() == small) << beside;
+    std::printf("  beside %s: a 10 MiB echo took %.1f ms, an 8 KiB one in two parts %.1f ms\n",
+                beside, Seconds(middle - start).count() * 1e3,
+                Seconds(test::Clock::now() - middle).count() * 1e3 - 100);
+  }
+
+  static std::string without_quarantine() {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    return "ASAN_OPTIONS=" + std::string(options ? options : "") + ":quarantine_size_mb=0";
+  }
+
+  FarServer server{{"-OAreadTimeout", std::to_string(kTimeout), "-OAreadGrace",
+                    std::to_string(kGrace), "-OAreadRate", std::to_string(kFloorRate)},
+                   {without_quarantine()}};
+};
+
+TEST_F(SlowPeers, StalledMessagesHoldNoOneUpAndAreDroppedAfterTheTimeout) {
+  struct Attack {
+    const char* name;
+    std::size_t peers;
+    std::size_t announced;
+    std::size_t sent;
+  };
+  const Attack attacks[] = {
+      {"a silent peer with 129 MiB of 250", 1, 250 * kMiB, 129 * kMiB},
+      {"128 peers with a byte of 256 MiB each", 128, 256 * kMiB, 1},
+      {"a peer with half a header", 1, 0, 0},
+  };
+  for (const Attack& attack : attacks) {
+    std::vector<Stalled> stalled;
+    for (std::size_t i = 0; i < attack.peers; ++i) {
+      Bytes start = unfinished(attack.announced, attack.sent);
+      if (attack.announced == 0) start.resize(6);
+      wire::Peer peer(server.where.port);
+      ASSERT_TRUE(send_within(peer.fd(), start, 60s)) << attack.name;
+      stalled.push_back({std::move(peer), test::Clock::now()});
+    }
+    expect_served(attack.name);
+
+    Seconds latest{};
+    for (Stalled& each : stalled) {
+      const std::optional<Seconds> taken = time_to_close(each, kTimeout * 1s + 20s);
+      ASSERT_TRUE(taken) << attack.name << ": a stalled peer was never closed";
+      EXPECT_GE(taken->count(), kTimeout - 0.5) << attack.name;
+      latest = std::max(latest, *taken);
+    }
+    std::printf("  %s: closed at most %.1f s after the stall\n", attack.name, latest.count());
+  }
+}
+
+TEST_F(SlowPeers, WithTheBudgetTakenOnlyALargeMessageIsRefused) {
+  Stalled hog{wire::Peer(server.where.port), {}};
+  ASSERT_TRUE(send_within(hog.peer.fd(), unfinished(256 * kMiB, 255 * kMiB), 60s));
+  hog.since = test::Clock::now();
+
+  // Its body is exactly 1 MiB, and it comes in two reads.
+  const std::size_t overhead = request(1, "echo").message().size() - wire::kHeaderSize + 4;
+  const Bytes small(kMiB - overhead, 's');
+  const Bytes message = request(1, "echo").octets(small).message();
+  ASSERT_EQ(message.size(), wire::kHeaderSize + kMiB);
+  wire::Peer fits(server.where.port);
+  ASSERT_TRUE(fits.send(Bytes(message.begin(), message.begin() + 4096)));
+  std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(fits.send(Bytes(message.begin() + 4096, message.end())));
+  EXPECT_TRUE(fits.expect().body.octets() == small);
+
+  wire::Peer refused(server.where.port);
+  EXPECT_FALSE(
+      send_within(refused.fd(), request(2, "echo").octets(Bytes(2 * kMiB)).message(), 60s) &&
+      refused.next());
+  EXPECT_TRUE(time_to_close(hog, kTimeout * 1s + 20s));
+}
+
+TEST_F(SlowPeers, AMessageSlowerThanTheFloorRateIsDroppedAndOneFasterIsServed) {
+  struct Pace {
+    const char* name;
+    std::size_t piece;
+    test::Duration every;
+    bool dropped;
+  };
+  // One byte in 200 ms is far below the floor, yet never leaves the message idle for long.
+  const Pace paces[] = {
+      {"a trickle", 1, 200ms, true},
+      {"16 KiB in 125 ms", 16 * kKiB, 125ms, false},
+  };
+  const Bytes body(kMiB, 'r');
+  const Bytes message = request(3, "echo").octets(body).message();
+  for (const Pace& pace : paces) {
+    wire::Peer peer(server.where.port);
+    const test::Clock::time_point start = test::Clock::now();
+    std::size_t done = std::min<std::size_t>(16 * kKiB, message.size());
+    ASSERT_TRUE(peer.send(Bytes(message.begin(), message.begin() + done)));
+    bool closed = false;
+    while (done < message.size() && !closed && test::Clock::now() - start < 30s) {
+      closed = test::readable(peer.fd(), pace.every);
+      const std::size_t next = std::min(done + pace.piece, message.size());
+      if (!closed && peer.send(Bytes(message.begin() + done, message.begin() + next))) done = next;
+    }
+    const Seconds taken = test::Clock::now() - start;
+    if (pace.dropped) {
+      ASSERT_TRUE(closed) << pace.name << " is still open after " << taken.count();
+      EXPECT_FALSE(peer.next()) << pace.name;
+      EXPECT_GE(taken.count(), kGrace) << pace.name;
+    } else {
+      ASSERT_EQ(done, message.size()) << pace.name << " was dropped after " << taken.count();
+      EXPECT_TRUE(peer.expect().body.octets() == body) << pace.name;
+    }
+  }
+}
+
+TEST_F(SlowPeers, BodiesOfRequestsInServiceCountAgainstTheBudget) {
+  // Each relay asks `other` who it is, and `other` answers only at the end, so that each next relay
+  // is served inside the wait of the one before.
+  test::TcpListener other;
+  const wire::Reference named{"IDL:probe/Named:1.0", "127.0.0.1", other.port(),
+                              test::bytes_of("named")};
+  std::optional<wire::Peer> asked;
+  std::vector<std::uint32_t> questions;
+  const auto await_question = [&] {
+    if (!asked) asked.emplace(other.accept());
+    for (;;) {
+      wire::Message message = asked->expect();
+      if (message.kind == wire::kLocateRequest) {
+        asked->send(wire::locate_reply(message.order, message.id, wire::kObjectHere));
+        continue;
+      }
+      ASSERT_EQ(message.operation, "whoami");
+      questions.push_back(message.id);
+      return;
+    }
+  };
+
+  const std::size_t at_start = server.peak_memory();
+  std::vector<wire::Peer> relays;
+  std::vector<std::uint32_t> served;
+  const Bytes padding(200 * kMiB, 'p');
+  for (std::uint32_t id = 0; id < 8; ++id) {
+    relays.emplace_back(server.where.port);
+    const Bytes message = request(id, "relay").reference(named).raw(padding).message();
+    if (!send_within(relays.back().fd(), message, 60s)) continue;
+    served.push_back(id);
+    await_question();
+  }
+  const std::size_t grown = server.peak_memory() - at_start;
+  std::printf("  the server's peak grew by %zu MiB\n", grown / kMiB);
+  EXPECT_LT(grown, kBudget + kBeside);
+  EXPECT_EQ(served.size(), 1u) << "a second body of 200 MiB fits beside the first";
+  expect_served("a request of 200 MiB in service");
+
+  // Once its servant returns, a body's share of the budget is free for the next.
+  for (auto id = questions.rbegin(); id != questions.rend(); ++id) {
+    asked->send(wire::reply(wire::Order::big, *id).string("named"));
+  }
+  for (const std::uint32_t id : served) {
+    wire::Message reply = relays[id].expect();
+    EXPECT_EQ(reply.id, id);
+    EXPECT_EQ(reply.body.string(), "named via far/");
+  }
+  wire::Peer again(server.where.port);
+  ASSERT_TRUE(
+      send_within(again.fd(), request(8, "relay").reference(named).raw(padding).message(), 60s));
+  await_question();
+  asked->send(wire::reply(wire::Order::big, questions.back()).string("named"));
+  EXPECT_EQ(again.expect().id, 8u);
+}
+
+}  // namespace
+}  // namespace probe
