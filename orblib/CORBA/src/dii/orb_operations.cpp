@@ -1,6 +1,5 @@
 // The members of CORBA_ORB that serve dynamic invocation.
 #include "orblib/CORBA/src/dii/proxy_request.h"
-#include "orblib/dispatch/src/dispatcher.h"
 #include "orblib/tav/src/core/corba_orb.h"
 #include "orblib/tav/src/core/orb_factory.h"
 #include "orblib/tav/src/settings/global_table.h"
@@ -43,8 +42,7 @@ long CORBA_ORB::get_default_context(CORBA_Context*& context) {
 long CORBA_ORB::send_multiple_requests_deferred(const CORBA_RequestSeq& requests) {
   for (CORBA_Request* request : checked_copy(requests)) {
     request->send_deferred();
-    timeval pause{0, kPauseMicroseconds};
-    dpDispatcher::instance()->dispatch(&pause);
+    TAVRequest::serve_replies({0, kPauseMicroseconds});
   }
   return idl::kDone;
 }

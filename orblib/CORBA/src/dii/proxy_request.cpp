@@ -4,6 +4,9 @@
 #include "orblib/dispatch/src/dispatcher.h"
 #include "orblib/tav/src/containers/dictionary.h"
 #include "orblib/tav/src/containers/unique_id.h"
+#include "orblib/tav/src/giop/message_buffers.h"
+#include "orblib/tav/src/giop/nested_wait.h"
+#include "orblib/tav/src/settings/global_table.h"
 #include "orblib/tav/src/stub/stub_info.h"
 
 namespace {
@@ -113,11 +116,33 @@ CORBA_Request_var TAVRequest::find_ready() {
   return nullptr;
 }
 
+/// Has `wait` run cycles of a dispatcher, counted as a nested wait. Deep in nested waits the
+/// dispatcher is one of its own, with the connections of the requests that wait for answers.
+template <class Wait>
+void TAVRequest::await_replies(Wait wait) {
+  if (tav::NestedWait::may_nest(*TAVGlobalTable::instance())) {
+    const tav::NestedWait nested;
+    wait(*dpDispatcher::instance());
+    return;
+  }
+  tav::OwnDispatcher own;
+  for (const auto& entry : table()) {
+    const TAVRequest& waiting = *entry.value;
+    const auto* sent = dynamic_cast<const TAVMarshalOutBuffer*>(waiting._pending.request.get());
+    if (waiting._state == kSent && sent && sent->conn()) own.take(*sent->conn());
+  }
+  const tav::NestedWait nested;
+  wait(own.dispatcher());
+}
+
+void TAVRequest::serve_replies(timeval timeout) {
+  await_replies([&](dpDispatcher& dispatcher) { dispatcher.dispatch(&timeout); });
+}
+
 CORBA::Boolean TAVRequest::poll_next_response() {
   CORBA_Request_var ready = find_ready();
   if (!ready.get() && table().count() > 0) {
-    timeval no_wait{};
-    dpDispatcher::instance()->dispatch(&no_wait);
+    serve_replies(timeval{});
     ready = find_ready();
   }
   return ready.get() && ready->poll_response();
@@ -125,13 +150,18 @@ CORBA::Boolean TAVRequest::poll_next_response() {
 
 CORBA::Boolean TAVRequest::get_next_response(CORBA_Request*& request) {
   request = nullptr;
-  while (table().count() > 0) {
-    request = find_ready()._retn();
-    if (request) {
-      request->get_response();
-      return true;
-    }
-    dpDispatcher::instance()->dispatch();
+  CORBA_Request_var ready = find_ready();
+  if (!ready.get() && table().count() > 0) {
+    // Past the bound of nested waits, only answers arrive meanwhile, and the table stands still.
+    await_replies([&](dpDispatcher& dispatcher) {
+      do {
+        dispatcher.dispatch();
+        ready = find_ready();
+      } while (!ready.get() && table().count() > 0);
+    });
   }
-  return false;
+  if (!ready.get()) return false;
+  request = ready._retn();
+  request->get_response();
+  return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/time.h>
+
 #include "orblib/CORBA/src/dii/request.h"
 
 /// A request to a proxy. The class also keeps the table of all deferred requests whose answers
@@ -25,9 +27,15 @@ class TAVRequest : public CORBA_Request {
   /// Runs one cycle of the dispatcher.
   CORBA::Boolean poll_response() override;
 
-  /// As CORBA_ORB's.
+  /// As CORBA_ORB's. Their cycles of the dispatcher are waits of the kind that `serve_replies`
+  /// runs.
   static CORBA::Boolean poll_next_response();
   static CORBA::Boolean get_next_response(CORBA_Request*& request);
+
+  /// Runs one cycle of the dispatcher that waits at most `timeout`, as a wait nested in any that
+  /// are under way. Deep in nested waits, it serves only the connections of the requests that
+  /// wait for their answers.
+  static void serve_replies(timeval timeout);
 
  protected:
   enum State : CORBA::ULong {
@@ -53,6 +61,8 @@ class TAVRequest : public CORBA_Request {
   };
 
   static CORBA_Request_var find_ready();
+  template <class Wait>
+  static void await_replies(Wait wait);
 
   Pending start();
   CORBA_MarshalInBuffer_var finish(const Pending& pending);

@@ -15,6 +15,7 @@
 class TAVGIOPConnFactory;
 namespace tav {
 class ArrivalClock;
+class OwnDispatcher;
 }
 
 /// A GIOP 1.0 connection over one transport connection. It counts its users: the last `_release`
@@ -178,6 +179,7 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler {
  private:
   friend class TAVGIOPConnFactory;
   friend class tav::ArrivalClock;
+  friend class tav::OwnDispatcher;
 
   static CORBA_MarshalOutBuffer* begin_message(GIOP::MsgType type);
   void post(CORBA_MarshalOutBuffer* buffer);
@@ -196,10 +198,6 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler {
                             unsigned long timeout);
   bool must_wait(dpDispatcher& dispatcher, CORBA::ULong id);
   void await_reply(dpDispatcher& dispatcher, CORBA::ULong id, unsigned long timeout);
-  template <class Wait>
-  void undisturbed(Wait wait);
-  /// The waits for replies under way, each nested in the one before.
-  static inline int _nested_waits = 0;
   void forget_waiter(CORBA::ULong id);
   static void dispose(TAVReplyWaiter* waiter);
 

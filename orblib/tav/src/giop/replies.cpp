@@ -7,6 +7,7 @@
 #include "orblib/base/src/process/scope.h"
 #include "orblib/dispatch/src/dispatcher.h"
 #include "orblib/tav/src/giop/connection.h"
+#include "orblib/tav/src/giop/nested_wait.h"
 #include "orblib/tav/src/settings/global_table.h"
 
 CORBA::Boolean TAVGIOPConn::is_reply_received(CORBA::ULong id) { return is_answered(id); }
@@ -15,29 +16,19 @@ bool TAVGIOPConn::is_answered(CORBA::ULong id) const {
   return _waiters.atKey(id)->state != TAVReplyWaiter::WAITING;
 }
 
-namespace {
-
-/// Whether a wait that begins now, inside `nested_waits` others, may run the process's other
-/// handlers. Any of them may serve a request whose servant waits in turn, one wait deeper, so past
-/// a bound a wait serves its own connection alone, and other requests stay in their sockets until
-/// the waits above return.
-bool may_nest(const TAVGlobalTable& settings, int nested_waits) {
-  return nested_waits < settings.callback_depth;
-}
-
-}  // namespace
-
 CORBA::Boolean TAVGIOPConn::poll_reply(CORBA::ULong id) {
   const auto poll = [&](dpDispatcher& dispatcher) {
     if (!must_wait(dispatcher, id)) return;
-    const base::ScopedValue nested(_nested_waits, _nested_waits + 1);
+    const tav::NestedWait nested;
     timeval no_wait{};
     dispatcher.dispatch(&no_wait);
   };
-  if (may_nest(*TAVGlobalTable::instance(), _nested_waits)) {
+  if (tav::NestedWait::may_nest(*TAVGlobalTable::instance())) {
     poll(*dpDispatcher::instance());
   } else {
-    undisturbed(poll);
+    tav::OwnDispatcher own;
+    own.take(*this);
+    poll(own.dispatcher());
   }
   return is_reply_received(id);
 }
@@ -45,8 +36,11 @@ CORBA::Boolean TAVGIOPConn::poll_reply(CORBA::ULong id) {
 TAVGIOPMessage* TAVGIOPConn::receive_reply(CORBA::ULong id, unsigned long timeout) {
   base::ScopeExit forget([&] { forget_waiter(id); });
   const TAVGlobalTable& settings = *TAVGlobalTable::instance();
-  if (settings.no_callback || !may_nest(settings, _nested_waits)) {
-    undisturbed([&](dpDispatcher& own) { await_reply(own, id, timeout); });
+  if (settings.no_callback || !tav::NestedWait::may_nest(settings)) {
+    // Nothing else of the process runs meanwhile.
+    tav::OwnDispatcher own;
+    own.take(*this);
+    await_reply(own.dispatcher(), id, timeout);
   } else {
     await_reply(*dpDispatcher::instance(), id, timeout);
   }
@@ -78,25 +72,11 @@ void TAVGIOPConn::await_reply(dpDispatcher& dispatcher, CORBA::ULong id, unsigne
   // With nothing else to serve, the read itself can do the waiting, which saves a system call.
   if (must_wait(dispatcher, id) && dispatcher.waits_only_for(fd(), this)) take_input(true);
   if (!must_wait(dispatcher, id)) return;
-  const base::ScopedValue nested(_nested_waits, _nested_waits + 1);
+  const tav::NestedWait nested;
   do {
     dispatcher.dispatch();
     if (timer && timer->expired()) time_out();
   } while (must_wait(dispatcher, id));
-}
-
-/// Has `wait` run a dispatcher of its own, so that no other handler of the process runs meanwhile.
-template <class Wait>
-void TAVGIOPConn::undisturbed(Wait wait) {
-  // On the heap, since its tables are large and deep in nested waits the stack is not.
-  const auto own_dispatcher = std::make_unique<dpDispatcher>();
-  dpDispatcher* const linked_before = _dispatcher;
-  unlink(nullptr);
-  const base::ScopeExit move_back([&] {
-    unlink(nullptr);
-    if (linked_before) link(linked_before);
-  });
-  wait(*own_dispatcher);
 }
 
 void TAVGIOPConn::forget_waiter(CORBA::ULong id) {

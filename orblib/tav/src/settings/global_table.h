@@ -47,7 +47,7 @@ class TAVGlobalTable : public TAVPropertyList, public base::Settings {
   bool no_callback = false;
   /// The most waits for replies that may be nested while they serve requests. A servant's wait for
   /// its own reply may serve the next request, whose servant may wait in turn; a wait that would
-  /// nest deeper serves only its own connection, as with `no_callback`.
+  /// nest deeper serves only the connections that it waits on, as with `no_callback`.
   int callback_depth = kCallbackDepth;
   static constexpr int kCallbackDepth = 32;
 
