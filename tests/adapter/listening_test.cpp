@@ -88,6 +88,38 @@ TEST_F(Listening, AConnectionBeyondTheDispatchersRangeIsClosedAndMakesRoomForThe
   EXPECT_EQ(ask(next, request("a", "add").u32(1)).body.u32(), 1u);
 }
 
+TEST_F(Listening, WithoutADescriptorToFreeTheListenerRestsAndThenAcceptsAgain) {
+  constexpr auto kWatched = std::chrono::milliseconds(1500);
+  const auto servant = ready("a");
+  wire::Peer busy = connect();
+  std::vector<base::Descriptor> hoard;
+  servant->during_add = [&] {
+    wire::Peer newcomer(reference_of(servant).port);
+    newcomer.send(request("a", "add").u32(10));
+    // The only connection is busy, so nothing can be closed to make room.
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = 256;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    while (hoard.emplace_back(dup(STDERR_FILENO))) ASSERT_LT(hoard.size(), 256u);
+    hoard.pop_back();
+
+    int cycles = 0;
+    for (const auto end = test::Clock::now() + kWatched; test::Clock::now() < end; ++cycles) {
+      timeval slice{1, 0};
+      dpDispatcher::instance()->dispatch(&slice);
+    }
+    // A listener left watched would make every cycle try the accept again at once.
+    EXPECT_LT(cycles, 50);
+    EXPECT_EQ(adapter.connection_count(), 1u);
+
+    hoard.pop_back();
+    EXPECT_EQ(await(newcomer).value().body.u32(), 10u);
+    EXPECT_EQ(adapter.connection_count(), 2u);
+  };
+  EXPECT_EQ(ask(busy, request("a", "add").u32(1)).body.u32(), 11u);
+}
+
 TEST_F(Listening, AConnectionThatEndsDuringItsRequestLeavesItsDescriptorsNextOwnerAlone) {
   const auto servant = ready("a");
   wire::Peer leaver = connect();
