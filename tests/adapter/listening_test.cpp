@@ -3,6 +3,8 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 
+#include <thread>
+
 #include "tests/adapter/fixture.h"
 
 namespace probe {
@@ -118,6 +120,39 @@ TEST_F(Listening, WithoutADescriptorToFreeTheListenerRestsAndThenAcceptsAgain) {
     EXPECT_EQ(adapter.connection_count(), 2u);
   };
   EXPECT_EQ(ask(busy, request("a", "add").u32(1)).body.u32(), 11u);
+}
+
+TEST_F(Listening, AConnectionCutOffForWhatItLeavesUnreadEndsAsItsBusyRequestReturns) {
+  TAVGIOPConn::most_queued_in_process(1 << 20);
+  const auto servant = ready("a");
+  wire::Peer hog = connect();
+  wire::Peer reader = connect();
+  const test::Bytes payload(16 << 20, 'p');
+  servant->during_add = [&] {
+    // The hog's echo is served while its add waits here, and its reply waits for the hog.
+    serve_until([] { return tav::OutputQueue::held_in_process() > 0; });
+    std::optional<wire::Message> echoed;
+    {
+      const std::jthread reading([&] {
+        reader.send(request("a", "echo").octets(payload));
+        echoed = reader.next();
+      });
+      serve_until([&] { return adapter.connection_count() == 1; });
+      serve_until([] { return tav::OutputQueue::held_in_process() == 0; });
+    }
+    EXPECT_EQ(echoed.value().body.octets(), payload);
+  };
+  {
+    const std::jthread sending([&] {
+      hog.send(request("a", "add").u32(1));
+      hog.send(request("a", "echo", 2).octets(payload));
+    });
+    serve_until([&] { return servant->total() == 1; });
+  }
+
+  EXPECT_FALSE(hog.next().has_value()) << "the hog was sent its whole reply";
+  EXPECT_EQ(adapter.connection_count(), 1u);
+  EXPECT_EQ(ask(reader, request("a", "add").u32(1)).body.u32(), 2u);
 }
 
 TEST_F(Listening, AConnectionThatEndsDuringItsRequestLeavesItsDescriptorsNextOwnerAlone) {

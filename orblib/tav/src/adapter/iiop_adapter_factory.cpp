@@ -4,7 +4,9 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 
 #include "orblib/tav/src/adapter/simple_adapter.h"
 #include "orblib/tav/src/giop/connection_factory.h"
@@ -36,6 +38,15 @@ IIOP::ProfileBody requested_address(TAVAdapter& adapter) {
   if (!body.host.in()) body.host = TAVUtil::reachable_address();
   body.port = static_cast<CORBA::UShort>(adapter.number("OAport", 0));
   return body;
+}
+
+/// "OAoutputMax", in MiB: 0 for no limit; a negative number leaves the default.
+std::size_t most_queued_output(TAVAdapter& adapter) {
+  constexpr int kMiB = 20;
+  constexpr std::size_t kDefault = tav::OutputQueue::kDefaultMostHeld;
+  const long given = adapter.number("OAoutputMax", static_cast<long>(kDefault >> kMiB));
+  if (given < 0) return kDefault;
+  return std::min(static_cast<std::size_t>(given), SIZE_MAX >> kMiB) << kMiB;
 }
 
 bool is_process_local(const CORBA_OctetSequence& key) {
@@ -76,6 +87,7 @@ void TAVIIOPAdapterFactory::listen() {
   const IOP::TaggedProfile address = IIOP::make_profile(requested_address(*_adapter));
   bool& no_callback = TAVGlobalTable::instance()->no_callback;
   no_callback = static_cast<unsigned char>(_adapter->number("OAnoCallback", no_callback)) != 0;
+  TAVGIOPConn::most_queued_in_process(most_queued_output(*_adapter));
   TAVConnFactory* transports = TAVConnFactory::instance(address.tag);
   const TAV_var<TAVConnection> transport = transports ? transports->listener(address) : nullptr;
   if (!transport) throw CORBA_INITIALIZE();
