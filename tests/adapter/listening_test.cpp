@@ -5,6 +5,8 @@
 
 #include <thread>
 
+#include "orblib/tav/src/giop/connection_factory.h"
+#include "orblib/tav/src/transport/tcp_connection.h"
 #include "tests/adapter/fixture.h"
 
 namespace probe {
@@ -90,32 +92,46 @@ TEST_F(Listening, AConnectionBeyondTheDispatchersRangeIsClosedAndMakesRoomForThe
   EXPECT_EQ(ask(next, request("a", "add").u32(1)).body.u32(), 1u);
 }
 
-TEST_F(Listening, WithoutADescriptorToFreeTheListenerRestsAndThenAcceptsAgain) {
+/// A listener whose accepts fail, while it is starved, as they do in a process that has no
+/// descriptor left. Those of the sanitizers' checks that need a descriptor would fail too.
+class StarvedListener : public TAVTCPConn {
+ public:
+  void accept(int& fd) override {
+    if (!starved) return TAVTCPConn::accept(fd);
+    ++refusals;
+    throw CORBA_NO_RESOURCES(EMFILE, CORBA::COMPLETED_NO);
+  }
+
+  bool starved = true;
+  int refusals = 0;
+};
+
+TEST_F(Listening, WithoutADescriptorToFreeTheListenerRestsAndThenTriesAgain) {
   constexpr auto kWatched = std::chrono::milliseconds(1500);
   const auto servant = ready("a");
   wire::Peer busy = connect();
-  std::vector<base::Descriptor> hoard;
+  const TAV_var<StarvedListener> starving = new StarvedListener;
+  IIOP::ProfileBody loopback;
+  loopback.host = CORBA::string_dup("127.0.0.1");
+  starving->listen(IIOP::make_profile(loopback));
+  adapter.listener(TAV_var<TAVGIOPConn>(
+                       TAVGIOPConnFactory::create_instance(IOP::TAG_INTERNET_IOP, starving.get()))
+                       .get());
   servant->during_add = [&] {
-    wire::Peer newcomer(reference_of(servant).port);
+    // The only connection is busy, so none can be closed to make room.
+    CORBA_OctetSequence any_key;
+    wire::Peer newcomer(IIOP::body_of(*IOP::TaggedProfile_var(starving->profile(&any_key))).port);
     newcomer.send(request("a", "add").u32(10));
-    // The only connection is busy, so nothing can be closed to make room.
-    rlimit limit{};
-    getrlimit(RLIMIT_NOFILE, &limit);
-    limit.rlim_cur = 256;
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
-    while (hoard.emplace_back(dup(STDERR_FILENO))) ASSERT_LT(hoard.size(), 256u);
-    hoard.pop_back();
-
-    int cycles = 0;
-    for (const auto end = test::Clock::now() + kWatched; test::Clock::now() < end; ++cycles) {
+    for (const auto end = test::Clock::now() + kWatched; test::Clock::now() < end;) {
       timeval slice{1, 0};
       dpDispatcher::instance()->dispatch(&slice);
     }
-    // A listener left watched would make every cycle try the accept again at once.
-    EXPECT_LT(cycles, 50);
+    // A listener left watched would be tried again at every cycle.
+    EXPECT_GE(starving->refusals, 2);
+    EXPECT_LE(starving->refusals, 6);
     EXPECT_EQ(adapter.connection_count(), 1u);
 
-    hoard.pop_back();
+    starving->starved = false;
     EXPECT_EQ(await(newcomer).value().body.u32(), 10u);
     EXPECT_EQ(adapter.connection_count(), 2u);
   };
