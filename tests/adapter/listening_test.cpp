@@ -3,6 +3,10 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 
+#include <thread>
+
+#include "orblib/tav/src/giop/connection_factory.h"
+#include "orblib/tav/src/transport/tcp_connection.h"
 #include "tests/adapter/fixture.h"
 
 namespace probe {
@@ -86,6 +90,85 @@ TEST_F(Listening, AConnectionBeyondTheDispatchersRangeIsClosedAndMakesRoomForThe
   hoard.clear();
   wire::Peer next = connect();
   EXPECT_EQ(ask(next, request("a", "add").u32(1)).body.u32(), 1u);
+}
+
+/// A listener whose accepts fail, while it is starved, as they do in a process that has no
+/// descriptor left. Those of the sanitizers' checks that need a descriptor would fail too.
+class StarvedListener : public TAVTCPConn {
+ public:
+  void accept(int& fd) override {
+    if (!starved) return TAVTCPConn::accept(fd);
+    ++refusals;
+    throw CORBA_NO_RESOURCES(EMFILE, CORBA::COMPLETED_NO);
+  }
+
+  bool starved = true;
+  int refusals = 0;
+};
+
+TEST_F(Listening, WithoutADescriptorToFreeTheListenerRestsAndThenTriesAgain) {
+  constexpr auto kWatched = std::chrono::milliseconds(1500);
+  const auto servant = ready("a");
+  wire::Peer busy = connect();
+  const TAV_var<StarvedListener> starving = new StarvedListener;
+  IIOP::ProfileBody loopback;
+  loopback.host = CORBA::string_dup("127.0.0.1");
+  starving->listen(IIOP::make_profile(loopback));
+  adapter.listener(TAV_var<TAVGIOPConn>(
+                       TAVGIOPConnFactory::create_instance(IOP::TAG_INTERNET_IOP, starving.get()))
+                       .get());
+  servant->during_add = [&] {
+    // The only connection is busy, so none can be closed to make room.
+    CORBA_OctetSequence any_key;
+    wire::Peer newcomer(IIOP::body_of(*IOP::TaggedProfile_var(starving->profile(&any_key))).port);
+    newcomer.send(request("a", "add").u32(10));
+    for (const auto end = test::Clock::now() + kWatched; test::Clock::now() < end;) {
+      timeval slice{1, 0};
+      dpDispatcher::instance()->dispatch(&slice);
+    }
+    // A listener left watched would be tried again at every cycle.
+    EXPECT_GE(starving->refusals, 2);
+    EXPECT_LE(starving->refusals, 6);
+    EXPECT_EQ(adapter.connection_count(), 1u);
+
+    starving->starved = false;
+    EXPECT_EQ(await(newcomer).value().body.u32(), 10u);
+    EXPECT_EQ(adapter.connection_count(), 2u);
+  };
+  EXPECT_EQ(ask(busy, request("a", "add").u32(1)).body.u32(), 11u);
+}
+
+TEST_F(Listening, AConnectionCutOffForWhatItLeavesUnreadEndsAsItsBusyRequestReturns) {
+  TAVGIOPConn::most_queued_in_process(1 << 20);
+  const auto servant = ready("a");
+  wire::Peer hog = connect();
+  wire::Peer reader = connect();
+  const test::Bytes payload(16 << 20, 'p');
+  servant->during_add = [&] {
+    // The hog's echo is served while its add waits here, and its reply waits for the hog.
+    serve_until([] { return tav::OutputQueue::held_in_process() > 0; });
+    std::optional<wire::Message> echoed;
+    {
+      const std::jthread reading([&] {
+        reader.send(request("a", "echo").octets(payload));
+        echoed = reader.next();
+      });
+      serve_until([&] { return adapter.connection_count() == 1; });
+      serve_until([] { return tav::OutputQueue::held_in_process() == 0; });
+    }
+    EXPECT_EQ(echoed.value().body.octets(), payload);
+  };
+  {
+    const std::jthread sending([&] {
+      hog.send(request("a", "add").u32(1));
+      hog.send(request("a", "echo", 2).octets(payload));
+    });
+    serve_until([&] { return servant->total() == 1; });
+  }
+
+  EXPECT_FALSE(hog.next().has_value()) << "the hog was sent its whole reply";
+  EXPECT_EQ(adapter.connection_count(), 1u);
+  EXPECT_EQ(ask(reader, request("a", "add").u32(1)).body.u32(), 2u);
 }
 
 TEST_F(Listening, AConnectionThatEndsDuringItsRequestLeavesItsDescriptorsNextOwnerAlone) {

@@ -30,21 +30,23 @@ bool send_some(int fd, const std::uint8_t* bytes, std::size_t length, std::size_
   return count >= 0 || errno == EAGAIN;
 }
 
+/// A sanitizer's quarantine would keep what the server frees, and count it as held.
+std::string without_quarantine() {
+  const char* options = std::getenv("ASAN_OPTIONS");
+  return "ASAN_OPTIONS=" + std::string(options ? options : "") + ":quarantine_size_mb=0";
+}
+
 class HostilePeers : public testing::Test {
  protected:
+  explicit HostilePeers(const test::Command& words = {}) : server(words, {without_quarantine()}) {}
+
   void TearDown() override { server.expect_clean_end(); }
 
   wire::Writer request(std::uint32_t id, const char* operation) const {
     return wire::request(wire::Order::big, id, server.where.key, operation);
   }
 
-  static std::string without_quarantine() {
-    const char* options = std::getenv("ASAN_OPTIONS");
-    return "ASAN_OPTIONS=" + std::string(options ? options : "") + ":quarantine_size_mb=0";
-  }
-
-  /// A sanitizer's quarantine would keep what the server frees, and count it as held.
-  FarServer server{{}, {without_quarantine()}};
+  FarServer server;
 };
 
 TEST_F(HostilePeers, AClientThatNeverReadsHoldsUpOnlyItself) {
@@ -81,6 +83,52 @@ TEST_F(HostilePeers, AClientThatNeverReadsHoldsUpOnlyItself) {
     ASSERT_EQ(reply.id, id);
     ASSERT_EQ(reply.body.octets(), payload) << id;
   }
+}
+
+/// The server's replies may wait for their clients, in the whole process, 16 MiB beyond the one
+/// just written.
+class UnreadReplies : public HostilePeers {
+ protected:
+  static constexpr std::size_t kMostQueued = 16 * kMiB;
+  UnreadReplies() : HostilePeers({"-OAoutputMax", "16"}) {}
+};
+
+TEST_F(UnreadReplies, HoldNoMoreThanTheBoundWhileReadersAreServed) {
+  constexpr int kHogs = 12;
+  constexpr std::size_t kReply = 16 * kMiB;
+  // Serving one echo holds its request, the argument, the result and the reply at once.
+  constexpr std::size_t kServing = 4 * kReply;
+  // What the server may hold beside: its stages, the buffer that it keeps for replies, a
+  // sanitizer's shadow.
+  constexpr std::size_t kBeside = 40 * kMiB;
+  const Bytes payload(kReply, 'h');
+  const Bytes echo = request(7, "echo").octets(payload).message();
+  const std::size_t at_start = peak_memory(server.process.pid());
+
+  wire::Peer caller(server.where.port);
+  std::vector<wire::Peer> hogs;
+  for (std::uint32_t id = 1; id <= kHogs; ++id) {
+    wire::Peer& hog = hogs.emplace_back(server.where.port);
+    ASSERT_TRUE(hog.send(echo));
+    ASSERT_TRUE(test::readable(hog.fd(), 10s)) << "no reply began for " << id;
+    ASSERT_EQ(caller.call(request(id, "add").u32(1)).body.u32(), id);
+  }
+  wire::Peer reader(server.where.port);
+  EXPECT_EQ(reader.call(request(1, "echo").octets(payload)).body.octets(), payload);
+  EXPECT_LT(peak_memory(server.process.pid()) - at_start,
+            kMostQueued + kReply + kServing + kBeside);
+
+  // The connections that held the most were closed; the rest still get their replies whole.
+  int closed = 0;
+  for (wire::Peer& hog : hogs) {
+    if (std::optional<wire::Message> reply = hog.next()) {
+      EXPECT_EQ(reply->body.octets(), payload);
+    } else {
+      ++closed;
+    }
+  }
+  EXPECT_GE(closed, kHogs - 2);
+  EXPECT_EQ(caller.call(request(kHogs + 1, "add").u32(1)).body.u32(), kHogs + 1);
 }
 
 TEST_F(HostilePeers, LargeMessagesThatArriveTogetherShareOneBudget) {

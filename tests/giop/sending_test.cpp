@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "orblib/dispatch/src/dispatcher.h"
@@ -79,6 +80,40 @@ TEST(Sending, WhatThePeerDoesNotTakeWaitsAndStopsItsRequests) {
   EXPECT_EQ(handler_of(fd, dpDispatcher::WriteMask), nullptr);
   EXPECT_EQ(handler_of(fd, dpDispatcher::ReadMask), &link.reader);
   EXPECT_TRUE(serve_until([&] { return link.reader.seen == 1; }));
+}
+
+TEST(Sending, PastTheBoundOfTheProcessTheQueueThatHoldsTheMostIsCutOff) {
+  constexpr std::size_t kBound = std::size_t{3} << 19;
+  TAVGIOPConn::most_queued_in_process(kBound);
+  Flooded first;
+  // The second's queue takes the two past the bound, while the first's holds more.
+  Flooded second;
+  const int fd = first.conn->fd();
+  EXPECT_FALSE(first.conn->is_open());
+  EXPECT_EQ(first.conn->queued(), 0u);
+  EXPECT_EQ(handler_of(fd, dpDispatcher::WriteMask), nullptr);
+  EXPECT_EQ(handler_of(fd, dpDispatcher::ReadMask), &first.reader);
+  EXPECT_THROW(first.conn->try_receive(), CORBA_COMM_FAILURE);
+  const Bytes cut_short = first.peer.receive_to_end();
+  EXPECT_LT(cut_short.size(), first.sent.size());
+  EXPECT_TRUE(std::equal(cut_short.begin(), cut_short.end(), first.sent.begin()));
+
+  // One message may go past the bound by itself.
+  Incoming third;
+  GIOP::ReplyHeader header;
+  const CORBA_MarshalOutBuffer_var large = third.conn->create_reply({}, header);
+  const Bytes results(4 * kBound, 'l');
+  large->put(results.data(), results.size());
+  third.conn->send_reply({}, header, large, 0);
+  EXPECT_GT(third.conn->queued(), kBound);
+  EXPECT_TRUE(second.conn->is_open());
+
+  Bytes received;
+  {
+    const std::jthread peer([&] { received = second.peer.receive(second.sent.size()); });
+    EXPECT_TRUE(serve_until([&] { return second.conn->queued() == 0; }));
+  }
+  EXPECT_TRUE(received == second.sent);
 }
 
 TEST(Sending, ClosingGivesUpWhatWaits) {

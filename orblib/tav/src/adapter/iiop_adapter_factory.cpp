@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 #include "orblib/tav/src/adapter/simple_adapter.h"
 #include "orblib/tav/src/giop/arrival_clock.h"
@@ -53,6 +54,14 @@ void set_arrival_limits(TAVAdapter& adapter) {
   set("OAreadRate", limits.floor_rate);
 }
 
+/// "OAoutputMax", in MiB. A value below 0 lifts the limit, as 0 does.
+std::size_t most_queued_output(TAVAdapter& adapter) {
+  constexpr int kMiB = 20;
+  constexpr std::size_t kDefault = tav::OutputQueue::kDefaultMostHeld;
+  const long given = adapter.number("OAoutputMax", static_cast<long>(kDefault >> kMiB));
+  return std::min(static_cast<std::size_t>(std::max(given, 0L)), SIZE_MAX >> kMiB) << kMiB;
+}
+
 bool is_process_local(const CORBA_OctetSequence& key) {
   const TAV_var<TAVObjectId> id = TAVObjectId::convert(key);
   return id && (id->type() == TAVObjectId::ID_KEY || id->type() == TAVObjectId::ID_TRANSIENT);
@@ -95,6 +104,7 @@ void TAVIIOPAdapterFactory::listen() {
   depth =
       static_cast<int>(std::clamp(_adapter->number("OAcallbackDepth", depth), 0L, long{INT_MAX}));
   set_arrival_limits(*_adapter);
+  TAVGIOPConn::most_queued_in_process(most_queued_output(*_adapter));
   TAVConnFactory* transports = TAVConnFactory::instance(address.tag);
   const TAV_var<TAVConnection> transport = transports ? transports->listener(address) : nullptr;
   if (!transport) throw CORBA_INITIALIZE();

@@ -1,10 +1,28 @@
 #include "orblib/tav/src/adapter/simple_adapter.h"
 
 #include <algorithm>
+#include <cerrno>
 
+#include "orblib/CORBA/src/exceptions/system_exceptions.h"
 #include "orblib/base/src/process/assertion.h"
 #include "orblib/dispatch/src/dispatcher.h"
 #include "orblib/dispatch/src/time_value.h"
+
+namespace {
+
+/// How long the listener goes unwatched when an accept fails for want of descriptors and none can
+/// be freed: long enough to cost nothing, short enough that a newcomer hardly notices.
+constexpr long kRestMicroseconds = 500'000;
+
+/// Whether a failed accept leaves its connection waiting for what the process or the system lacks,
+/// so that another try at once would only fail again.
+bool wants_resources(const CORBA_Exception& failure) {
+  if (dynamic_cast<const CORBA_NO_RESOURCES*>(&failure)) return true;
+  const auto* broken = dynamic_cast<const CORBA_COMM_FAILURE*>(&failure);
+  return broken && (broken->minor == ENFILE || broken->minor == ENOBUFS);
+}
+
+}  // namespace
 
 TAVSimpleAdapter::TAVSimpleAdapter(const char* name, unsigned long connection_max)
     : TAVAdapter(name, /*agent=*/true), _connection_max(connection_max) {}
@@ -53,9 +71,9 @@ void TAVSimpleAdapter::accept() {
   TAV_var<TAVGIOPConn> conn;
   try {
     conn = _listener->accept();
-  } catch (const CORBA_Exception&) {
+  } catch (const CORBA_Exception& failure) {
     // Most likely the process is out of descriptors; the client waits for the one freed here.
-    detach_aged_conn();
+    if (!detach_aged_conn() && wants_resources(failure)) rest();
   }
   if (!conn) return;
   if (!has_room) {
@@ -64,6 +82,17 @@ void TAVSimpleAdapter::accept() {
   }
   _servers.emplace_back(new TAVGIOPServer(this, conn.get(), /*own_buffer=*/false));
   conn->serve(_servers.back().get());
+}
+
+/// Leaves the listener unwatched for a while. Its connections wait in the backlog meanwhile.
+void TAVSimpleAdapter::rest() {
+  _listener->unlink(nullptr);
+  dpDispatcher::instance()->stopTimer(&_rest);
+  dpDispatcher::instance()->startTimer(0, kRestMicroseconds, &_rest);
+}
+
+void TAVSimpleAdapter::resume_accepting() {
+  if (_listener && oa_is_alive()) _listener->serve(this);
 }
 
 unsigned char TAVSimpleAdapter::detach_aged_conn() {

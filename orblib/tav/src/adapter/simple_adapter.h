@@ -38,10 +38,23 @@ class TAVSimpleAdapter : public TAVAdapter, public dpIOHandler {
   void timerExpired(long, long) override {}
 
  private:
+  /// Watches the listener again when its rest is over.
+  class Rest final : public dpIOHandler {
+   public:
+    explicit Rest(TAVSimpleAdapter& adapter) : _adapter(adapter) {}
+    void timerExpired(long, long) override { _adapter.resume_accepting(); }
+
+   private:
+    TAVSimpleAdapter& _adapter;
+  };
+
   void accept();
+  void rest();
+  void resume_accepting();
   TAV_var<TAVGIOPServer> forget(TAVGIOPServer& server);
 
   TAV_var<TAVGIOPConn> _listener;
   unsigned long _connection_max;
   std::vector<TAV_var<TAVGIOPServer>> _servers;
+  Rest _rest{*this};
 };

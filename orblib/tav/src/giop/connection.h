@@ -94,6 +94,11 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler {
   /// The bytes that wait to be written.
   std::size_t queued() const { return _output.size(); }
 
+  /// What the queues of all accepted connections may hold together, beside the message that one of
+  /// them has just queued; 0 means no limit. Past it, the connection whose queue holds the most is
+  /// closed, without a CloseConnection, and its server hears of the end as from a failed write.
+  static void most_queued_in_process(std::size_t limit) { tav::OutputQueue::most_held(limit); }
+
   /// The next message, which the caller releases, or null while it is incomplete.
   /// What is not GIOP 1.0 comes as a plain TAVGIOPMessage whose header says so. The connection is
   /// closed before CORBA_COMM_FAILURE is raised, or CORBA_TRANSIENT for a CloseConnection.
@@ -183,6 +188,9 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler {
 
   static CORBA_MarshalOutBuffer* begin_message(GIOP::MsgType type);
   void post(CORBA_MarshalOutBuffer* buffer);
+  void make_room(std::size_t spared);
+  void cut_off();
+  void lose_output();
   void follow_queue();
   void watch(dpDispatcher* dispatcher, dpIOHandler* handler);
   void announce_pending();
@@ -220,5 +228,5 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler {
 
   // Last, since only a peer that is slow to read makes it hold anything: what every call touches
   // then shares fewer cache lines.
-  tav::OutputQueue _output;
+  tav::OutputQueue _output{*this};
 };

@@ -11,20 +11,46 @@ void TAVGIOPConn::post(CORBA_MarshalOutBuffer* buffer) {
   if (written == length) return;
   _output.push(buffer, written);
   follow_queue();
+  make_room(length - written);
+}
+
+/// Keeps what the process's queues hold, beside the `spared` bytes just queued here, within their
+/// bound, by closing the connection that holds the most until it fits. A peer that reads takes its
+/// replies as they come, so one that does not is the first to go.
+void TAVGIOPConn::make_room(std::size_t spared) {
+  const std::size_t most = tav::OutputQueue::most_held();
+  while (most != 0 && tav::OutputQueue::held_in_process() - spared > most) {
+    TAVGIOPConn* const fullest = tav::OutputQueue::fullest(_output, spared);
+    if (!fullest) return;
+    fullest->cut_off();
+    if (fullest == this) return;
+  }
+}
+
+/// Ends the stream and gives up what waits to be written. The server may be busy further up the
+/// stack, so the connection stays, broken, until the server finds the end.
+void TAVGIOPConn::cut_off() {
+  _transport->break_off();
+  lose_output();
 }
 
 int TAVGIOPConn::outputReady(int) {
   try {
     _output.write_to(*_transport);
   } catch (const CORBA_COMM_FAILURE&) {
-    // The transport is closed now, and the reader of input hears of it at its next read.
-    _output.clear();
-    follow_queue();
-    if (_dispatcher) _dispatcher->setReady(_linked_fd, dpDispatcher::ReadMask);
+    // The transport is closed now.
+    lose_output();
     return 0;
   }
   follow_queue();
   return 0;
+}
+
+/// Gives up what is queued on a broken transport, and has the reader of input find the end.
+void TAVGIOPConn::lose_output() {
+  _output.clear();
+  follow_queue();
+  if (_dispatcher) _dispatcher->setReady(_linked_fd, dpDispatcher::ReadMask);
 }
 
 /// Has the dispatcher write while anything is queued, and read only while little is: a peer that

@@ -62,6 +62,11 @@ void TAVConnection::close() {
   _state = CLOSED;
 }
 
+void TAVConnection::break_off() {
+  if (_fd != -1) ::shutdown(_fd, SHUT_RDWR);
+  _state = CLOSED;
+}
+
 void TAVConnection::blocking(CORBA::Boolean on) {
   TAV_ASSERT(_fd != -1);
   if (!on == !_blocking) return;

@@ -71,6 +71,10 @@ class TAVConnection : public TAVResource {
   /// Does nothing when there is no descriptor.
   virtual void close();
 
+  /// Ends the stream both ways, so that the peer sees its end, but keeps the descriptor until
+  /// `close`. Every later transfer fails as on a broken stream.
+  void break_off();
+
   /// Switches the descriptor's mode; costs a system call only when the mode changes.
   virtual void blocking(CORBA::Boolean on);
   virtual CORBA::Boolean blocking() const { return _blocking; }
