@@ -103,7 +103,7 @@ TEST_F(UnreadReplies, HoldNoMoreThanTheBoundWhileReadersAreServed) {
   constexpr std::size_t kBeside = 40 * kMiB;
   const Bytes payload(kReply, 'h');
   const Bytes echo = request(7, "echo").octets(payload).message();
-  const std::size_t at_start = peak_memory(server.process.pid());
+  const std::size_t at_start = server.peak_memory();
 
   wire::Peer caller(server.where.port);
   std::vector<wire::Peer> hogs;
@@ -115,8 +115,7 @@ TEST_F(UnreadReplies, HoldNoMoreThanTheBoundWhileReadersAreServed) {
   }
   wire::Peer reader(server.where.port);
   EXPECT_EQ(reader.call(request(1, "echo").octets(payload)).body.octets(), payload);
-  EXPECT_LT(peak_memory(server.process.pid()) - at_start,
-            kMostQueued + kReply + kServing + kBeside);
+  EXPECT_LT(server.peak_memory() - at_start, kMostQueued + kReply + kServing + kBeside);
 
   // The connections that held the most were closed; the rest still get their replies whole.
   int closed = 0;

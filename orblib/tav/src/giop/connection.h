@@ -16,7 +16,7 @@ class TAVGIOPConnFactory;
 namespace tav {
 class ArrivalClock;
 class OwnDispatcher;
-}
+}  // namespace tav
 
 /// A GIOP 1.0 connection over one transport connection. It counts its users: the last `_release`
 /// lets its factory cache or destroy it. Time-outs are whole seconds, 0 meaning no limit.
