@@ -1,10 +1,14 @@
 // Prints each figure beside its baseline and its goal. The status is 1 when a goal is missed.
 #include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -100,6 +104,30 @@ bool meets_goal(const Benchmark& benchmark) {
   return met;
 }
 
+/// Measures in a process of its own, so that no figure depends on the heap that another left.
+bool meets_goal_alone(const Benchmark& benchmark) {
+  std::fflush(stdout);
+  const pid_t child = ::fork();
+  if (child < 0) throw std::system_error(errno, std::generic_category(), "fork");
+  if (child == 0) {
+    try {
+      std::_Exit(meets_goal(benchmark) ? EXIT_SUCCESS : EXIT_FAILURE);
+    } catch (const std::exception& failure) {
+      std::fprintf(stderr, "%s\n", failure.what());
+      std::fflush(nullptr);
+      std::_Exit(kCannotMeasure);
+    }
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child) {
+    throw std::system_error(errno, std::generic_category(), "waitpid");
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) == kCannotMeasure) {
+    throw std::runtime_error(std::string("could not measure ") + benchmark.name);
+  }
+  return WEXITSTATUS(status) == EXIT_SUCCESS;
+}
+
 std::vector<Benchmark> chosen(const std::vector<std::string_view>& names) {
   if (names.empty()) return {std::begin(kBenchmarks), std::end(kBenchmarks)};
   std::vector<Benchmark> benchmarks;
@@ -123,7 +151,7 @@ int main(int argc, char** argv) try {
   bench::keep_to_one_processor();
   bool all_met = true;
   for (const auto& benchmark : bench::chosen({argv + 1, argv + argc})) {
-    all_met &= bench::meets_goal(benchmark);
+    all_met &= bench::meets_goal_alone(benchmark);
   }
   return all_met ? EXIT_SUCCESS : EXIT_FAILURE;
 } catch (const std::exception& failure) {
