@@ -8,27 +8,16 @@
 #include "orblib/dispatch/src/dispatcher.h"
 #include "orblib/tav/src/settings/global_table.h"
 #include "tests/dii/fixture.h"
+#include "tests/support/soon.h"
 
 namespace dii {
 namespace {
 
 using namespace CORBA;
+using test::Soon;
 using wire::Message;
 using wire::Peer;
 using NestedWaits = WithOrb;
-
-/// Runs an action in the next cycle of the process dispatcher.
-class Soon : dpIOHandler {
- public:
-  explicit Soon(std::function<void()> action) : _action(std::move(action)) {
-    dpDispatcher::instance()->startTimer(0, 0, this);
-  }
-  ~Soon() override { dpDispatcher::instance()->stopTimer(this); }
-
- private:
-  void timerExpired(long, long) override { _action(); }
-  std::function<void()> _action;
-};
 
 /// A descriptor of the process dispatcher with input waiting, as a request of another peer would.
 class Waiting : dpIOHandler {

@@ -7,6 +7,7 @@
 #include "orblib/tav/src/iop/util.h"
 #include "orblib/tav/src/settings/global_table.h"
 #include "tests/giop/links.h"
+#include "tests/support/soon.h"
 
 namespace {
 
@@ -16,19 +17,6 @@ using wire::Order;
 dpIOHandler* handler_of(int fd) {
   return dpDispatcher::instance()->handler(fd, dpDispatcher::ReadMask);
 }
-
-/// Runs an action in the next cycle of the process dispatcher.
-class Soon : dpIOHandler {
- public:
-  explicit Soon(std::function<void()> action) : _action(std::move(action)) {
-    dpDispatcher::instance()->startTimer(0, 0, this);
-  }
-  ~Soon() override { dpDispatcher::instance()->stopTimer(this); }
-
- private:
-  void timerExpired(long, long) override { _action(); }
-  std::function<void()> _action;
-};
 
 TEST(Replies, FindTheirRequestsInAnyOrder) {
   Outgoing link;
