@@ -1,9 +1,30 @@
 #include "orblib/tav/src/giop/nested_wait.h"
 
+#include <algorithm>
+
+#include "orblib/CORBA/src/exceptions/system_exceptions.h"
 #include "orblib/dispatch/src/dispatcher.h"
 #include "orblib/tav/src/giop/connection.h"
 
 namespace tav {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+/// What is left until `end`, never below 0.
+timeval left_until(Clock::time_point end) {
+  const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::max(end - Clock::now(), Clock::duration::zero()));
+  constexpr long kMicroseconds = 1'000'000;
+  return {static_cast<time_t>(left.count() / kMicroseconds),
+          static_cast<suseconds_t>(left.count() % kMicroseconds)};
+}
+
+bool shorter(const timeval& a, const timeval& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_usec < b.tv_usec);
+}
+
+}  // namespace
 
 OwnDispatcher::OwnDispatcher() : _dispatcher(std::make_unique<dpDispatcher>()) {}
 
@@ -20,5 +41,70 @@ void OwnDispatcher::take(TAVGIOPConn& connection) {
   connection.unlink(nullptr);
   connection.link(_dispatcher.get());
 }
+
+NestedWait::NestedWait(Kind kind) {
+  const TAVGlobalTable& settings = *TAVGlobalTable::instance();
+  if (kind == kReply && settings.no_callback) {
+    _own.emplace();
+  } else if (_under_way >= settings.callback_depth) {
+    _own.emplace();
+    _patience_ends = Clock::now() + kPatience;
+  }
+  ++_under_way;
+}
+
+NestedWait::~NestedWait() {
+  --_under_way;
+  if (_refuses) --_refusing;
+  // The timer goes before the dispatcher that it may run on.
+  _time_out.reset();
+}
+
+void NestedWait::take(TAVGIOPConn& connection) {
+  if (_own) _own->take(connection);
+}
+
+dpDispatcher& NestedWait::dispatcher() const {
+  return _own ? _own->dispatcher() : *dpDispatcher::instance();
+}
+
+void NestedWait::time_out_after(unsigned long seconds) {
+  if (seconds == 0) return;
+  _time_out_ends = Clock::now() + std::chrono::seconds(seconds);
+  _time_out.emplace(&dispatcher()).start(seconds);
+}
+
+void NestedWait::dispatch(timeval* timeout) {
+  if (_patience_ends && !_refuses) {
+    timeval slice = left_until(*_patience_ends);
+    if (slice.tv_sec != 0 || slice.tv_usec != 0) {
+      if (timeout && shorter(*timeout, slice)) slice = *timeout;
+      dispatcher().dispatch(&slice);
+      return;
+    }
+    lose_patience();
+  }
+  dispatcher().dispatch(timeout);
+}
+
+/// The wait goes back to the process's dispatcher, with its connections and its time-out.
+void NestedWait::lose_patience() {
+  const bool timing = _time_out.has_value();
+  const bool expired = timed_out();
+  _time_out.reset();
+  _own.reset();
+  if (timing) {
+    _time_out.emplace(dpDispatcher::instance());
+    if (expired) {
+      _time_out->timerExpired(0, 0);
+    } else {
+      _time_out->start(left_until(_time_out_ends));
+    }
+  }
+  _refuses = true;
+  ++_refusing;
+}
+
+void NestedWait::refuse() { throw CORBA_IMP_LIMIT(0, CORBA::COMPLETED_NO); }
 
 }  // namespace tav
