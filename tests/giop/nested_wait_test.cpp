@@ -1,4 +1,5 @@
-// A wait nested past the bound, which serves only its own connection until it has waited too long.
+// How each wait chooses what it serves, and a wait nested past the bound, which serves only its own
+// connection until it has waited too long.
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,40 @@ double since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-TEST(Patience, AWaitPastTheBoundServesOthersOnceItsPatienceEndsAndKeepsItsTimeOut) {
+TEST(NestedWait, EachWaitChoosesWhatItServesByItsKindAndTheSettings) {
+  struct Row {
+    NestedWait::Kind kind;
+    bool no_callback;
+    int depth;
+    bool alone;
+    bool bounded;
+  };
+  constexpr int kDefault = TAVGlobalTable::kCallbackDepth;
+  const Row rows[] = {
+      {NestedWait::kReply, false, kDefault, false, false},
+      {NestedWait::kOther, false, kDefault, false, false},
+      // The switch governs the waits for one reply; a poll or a wait for any deferred reply runs
+      // the process's dispatcher still.
+      {NestedWait::kReply, true, kDefault, true, false},
+      {NestedWait::kOther, true, kDefault, false, false},
+      // Past the bound any wait serves only its own, for a while; with the switch, to its end.
+      {NestedWait::kReply, false, 0, true, true},
+      {NestedWait::kOther, false, 0, true, true},
+      {NestedWait::kReply, true, 0, true, false},
+      {NestedWait::kOther, true, 0, true, true},
+  };
+  for (const Row& row : rows) {
+    const base::ScopedValue no_callback(TAVGlobalTable::instance()->no_callback, row.no_callback);
+    const base::ScopedValue depth(TAVGlobalTable::instance()->callback_depth, row.depth);
+    const NestedWait wait(row.kind);
+    const auto where = testing::Message() << row.kind << " " << row.no_callback << " " << row.depth;
+    EXPECT_EQ(wait.alone(), row.alone) << where;
+    EXPECT_EQ(wait.bounded(), row.bounded) << where;
+    EXPECT_EQ(&wait.dispatcher() == dpDispatcher::instance(), !row.alone) << where;
+  }
+}
+
+TEST(NestedWait, AWaitPastTheBoundServesOthersOnceItsPatienceEndsAndKeepsItsTimeOut) {
   Outgoing link;
   const base::ScopedValue depth(TAVGlobalTable::instance()->callback_depth, 0);
   const double patience = std::chrono::duration<double>(NestedWait::kPatience).count();
@@ -54,7 +88,7 @@ TEST(Patience, AWaitPastTheBoundServesOthersOnceItsPatienceEndsAndKeepsItsTimeOu
   }
 }
 
-TEST(Patience, AWaitWithoutCallbacksNeverServesOthers) {
+TEST(NestedWait, AWaitWithoutCallbacksNeverServesOthers) {
   Outgoing link;
   const base::ScopedValue no_callback(TAVGlobalTable::instance()->no_callback, true);
   const CORBA::ULong id = link.ask();
