@@ -42,49 +42,25 @@ void OwnDispatcher::take(TAVGIOPConn& connection) {
   connection.link(_dispatcher.get());
 }
 
-NestedWait::NestedWait(Kind kind) {
-  const TAVGlobalTable& settings = *TAVGlobalTable::instance();
-  if (kind == kReply && settings.no_callback) {
-    _own.emplace();
-  } else if (_under_way >= settings.callback_depth) {
-    _own.emplace();
-    _patience_ends = Clock::now() + kPatience;
-  }
-  ++_under_way;
+void NestedWait::serve_alone(bool for_a_while) {
+  _own.emplace();
+  if (for_a_while) _patience_ends = Clock::now() + kPatience;
 }
 
-NestedWait::~NestedWait() {
-  --_under_way;
-  if (_refuses) --_refusing;
-  // The timer goes before the dispatcher that it may run on.
-  _time_out.reset();
-}
-
-void NestedWait::take(TAVGIOPConn& connection) {
-  if (_own) _own->take(connection);
-}
-
-dpDispatcher& NestedWait::dispatcher() const {
-  return _own ? _own->dispatcher() : *dpDispatcher::instance();
-}
-
-void NestedWait::time_out_after(unsigned long seconds) {
-  if (seconds == 0) return;
+void NestedWait::start_time_out(unsigned long seconds) {
   _time_out_ends = Clock::now() + std::chrono::seconds(seconds);
   _time_out.emplace(&dispatcher()).start(seconds);
 }
 
-void NestedWait::dispatch(timeval* timeout) {
-  if (_patience_ends && !_refuses) {
-    timeval slice = left_until(*_patience_ends);
-    if (slice.tv_sec != 0 || slice.tv_usec != 0) {
-      if (timeout && shorter(*timeout, slice)) slice = *timeout;
-      dispatcher().dispatch(&slice);
-      return;
-    }
+void NestedWait::dispatch_patiently(timeval* timeout) {
+  timeval slice = left_until(*_patience_ends);
+  if (slice.tv_sec == 0 && slice.tv_usec == 0) {
     lose_patience();
+    dispatcher().dispatch(timeout);
+    return;
   }
-  dispatcher().dispatch(timeout);
+  if (timeout && shorter(*timeout, slice)) slice = *timeout;
+  dispatcher().dispatch(&slice);
 }
 
 /// The wait goes back to the process's dispatcher, with its connections and its time-out.

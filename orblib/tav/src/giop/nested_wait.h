@@ -8,11 +8,11 @@
 #include <optional>
 #include <vector>
 
+#include "orblib/dispatch/src/dispatcher.h"
 #include "orblib/tav/src/containers/var.h"
 #include "orblib/tav/src/giop/reply_waiter.h"
 #include "orblib/tav/src/settings/global_table.h"
 
-class dpDispatcher;
 class TAVGIOPConn;
 
 namespace tav {
@@ -64,8 +64,16 @@ class NestedWait {
   static constexpr std::chrono::seconds kPatience{3};
 
   /// Chooses, and counts itself among the waits under way while it lives.
-  explicit NestedWait(Kind kind);
-  ~NestedWait();
+  explicit NestedWait(Kind kind) {
+    const TAVGlobalTable& settings = *TAVGlobalTable::instance();
+    const bool no_callback = kind == kReply && settings.no_callback;
+    if (no_callback || _under_way >= settings.callback_depth) serve_alone(!no_callback);
+    ++_under_way;
+  }
+  ~NestedWait() {
+    --_under_way;
+    if (_refuses) --_refusing;
+  }
   NestedWait(const NestedWait&) = delete;
   NestedWait& operator=(const NestedWait&) = delete;
 
@@ -74,18 +82,28 @@ class NestedWait {
   /// Whether the wait may lose its patience, and so must never block in a read of its own.
   bool bounded() const { return _patience_ends.has_value(); }
   /// Has a wait that is `alone` serve `connection` too. Otherwise it does nothing.
-  void take(TAVGIOPConn& connection);
+  void take(TAVGIOPConn& connection) {
+    if (_own) _own->take(connection);
+  }
   /// The dispatcher whose cycles the wait runs now.
-  dpDispatcher& dispatcher() const;
+  dpDispatcher& dispatcher() const { return _own ? _own->dispatcher() : *dpDispatcher::instance(); }
 
   /// Starts the time-out of the wait, in whole seconds; 0 is none.
-  void time_out_after(unsigned long seconds);
+  void time_out_after(unsigned long seconds) {
+    if (seconds != 0) start_time_out(seconds);
+  }
   /// Whether the time-out has expired, even in the cycle that brought the answer.
   bool timed_out() const { return _time_out && _time_out->expired(); }
 
   /// One cycle of `dispatcher()`, which waits at most `timeout` (null: no limit), nor past the end
   /// of the wait's patience. Raises what the handlers raise.
-  void dispatch(timeval* timeout = nullptr);
+  void dispatch(timeval* timeout = nullptr) {
+    if (_patience_ends && !_refuses) {
+      dispatch_patiently(timeout);
+    } else {
+      dispatcher().dispatch(timeout);
+    }
+  }
 
   /// Whether requests that arrive now are to be refused: a wait past the bound has lost patience.
   static bool refuses_requests() { return _refusing > 0; }
@@ -93,11 +111,15 @@ class NestedWait {
   [[noreturn]] static void refuse();
 
  private:
+  void serve_alone(bool for_a_while);
+  void start_time_out(unsigned long seconds);
+  void dispatch_patiently(timeval* timeout);
   void lose_patience();
 
   static inline int _under_way = 0;
   static inline int _refusing = 0;
 
+  // Declared before the timer that may run on it, so that it goes after.
   std::optional<OwnDispatcher> _own;
   std::optional<std::chrono::steady_clock::time_point> _patience_ends;
   bool _refuses = false;

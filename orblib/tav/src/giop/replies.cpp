@@ -55,15 +55,17 @@ bool TAVGIOPConn::must_wait(dpDispatcher& dispatcher, CORBA::ULong id) {
 
 void TAVGIOPConn::await_reply(tav::NestedWait& wait, CORBA::ULong id, unsigned long timeout) {
   wait.time_out_after(timeout);
+  dpDispatcher* dispatcher = &wait.dispatcher();
   // With nothing else to serve, the read itself can do the waiting, which saves a system call; but
   // not in a wait that must keep an eye on its patience.
-  if (!wait.bounded() && must_wait(wait.dispatcher(), id) &&
-      wait.dispatcher().waits_only_for(fd(), this)) {
+  if (!wait.bounded() && must_wait(*dispatcher, id) && dispatcher->waits_only_for(fd(), this)) {
     take_input(true);
   }
-  while (must_wait(wait.dispatcher(), id)) {
+  while (must_wait(*dispatcher, id)) {
     wait.dispatch();
     if (wait.timed_out()) time_out();
+    // The wait may have gone back to the process's dispatcher.
+    dispatcher = &wait.dispatcher();
   }
 }
 
