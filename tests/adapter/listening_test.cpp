@@ -5,6 +5,9 @@
 
 #include <thread>
 
+#include "orblib/base/src/process/immortal.h"
+#include "orblib/base/src/process/scope.h"
+#include "orblib/dispatch/src/dispatcher.h"
 #include "orblib/tav/src/giop/connection_factory.h"
 #include "orblib/tav/src/transport/tcp_connection.h"
 #include "tests/adapter/fixture.h"
@@ -136,6 +139,49 @@ TEST_F(Listening, WithoutADescriptorToFreeTheListenerRestsAndThenTriesAgain) {
     EXPECT_EQ(adapter.connection_count(), 2u);
   };
   EXPECT_EQ(ask(busy, request("a", "add").u32(1)).body.u32(), 11u);
+}
+
+/// A process dispatcher whose timers fail to start while `failing`, as when memory runs out.
+struct FailingTimers : dpDispatcher {
+  void startTimer(long sec, long usec, dpIOHandler* handler) override {
+    if (failing) throw CORBA_NO_RESOURCES(ENOMEM, CORBA::COMPLETED_NO);
+    dpDispatcher::startTimer(sec, usec, handler);
+  }
+  bool failing = false;
+};
+
+TEST_F(Listening, AListenerWhoseRestCannotBeginStaysWatched) {
+  // Never destroyed, since connections stay linked to it.
+  static base::Immortal<FailingTimers> dispatcher;
+  dpDispatcher* const before = dpDispatcher::instance();
+  dpDispatcher::instance(&*dispatcher);
+  const base::ScopeExit restore([&] { dpDispatcher::instance(before); });
+  const auto servant = ready("a");
+  const TAV_var<StarvedListener> starving = new StarvedListener;
+  IIOP::ProfileBody loopback;
+  loopback.host = CORBA::string_dup("127.0.0.1");
+  starving->listen(IIOP::make_profile(loopback));
+  adapter.listener(TAV_var<TAVGIOPConn>(
+                       TAVGIOPConnFactory::create_instance(IOP::TAG_INTERNET_IOP, starving.get()))
+                       .get());
+  CORBA_OctetSequence any_key;
+  wire::Peer newcomer(IIOP::body_of(*IOP::TaggedProfile_var(starving->profile(&any_key))).port);
+  newcomer.send(request("a", "add").u32(2));
+
+  // No connection can be closed to make room, and the rest cannot begin.
+  dispatcher->failing = true;
+  timeval slice{1, 0};
+  EXPECT_NO_THROW(dispatcher->dispatch(&slice));
+  EXPECT_EQ(starving->refusals, 1);
+  dispatcher->failing = false;
+  starving->starved = false;
+
+  for (int cycle = 0; cycle < 10 && !test::readable(newcomer.fd(), std::chrono::seconds(0));
+       ++cycle) {
+    dispatcher->dispatch(&slice);
+  }
+  ASSERT_TRUE(test::readable(newcomer.fd(), std::chrono::seconds(0))) << "the listener is lost";
+  EXPECT_EQ(newcomer.expect().body.u32(), 2u);
 }
 
 TEST_F(Listening, AConnectionCutOffForWhatItLeavesUnreadEndsAsItsBusyRequestReturns) {

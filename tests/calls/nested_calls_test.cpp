@@ -132,5 +132,121 @@ TEST(NestedCalls, BelowTheBoundAWaitServesCallbacksAndPastItItsOwnReplyAlone) {
   }
 }
 
+/// A chain link in a process of its own: its pass calls the link that it is given, which calls it
+/// back, as deep as the caller asks.
+struct ChainServer {
+  ChainServer()
+      : process({test::built("tests/bin/chain_server"), "-ORBagent", "0", "-OAagent", "0",
+                 "-OAipaddr", "127.0.0.1"}) {}
+
+  /// Asks the link, through a client of the test's own, to go `levels` deep with `next`.
+  wire::Message pass(const ChainServer& next, std::uint32_t levels) const {
+    wire::Peer client(where.port);
+    client.send(wire::request(wire::Order::big, levels, where.key, "pass")
+                    .reference(next.where)
+                    .u32(levels));
+    EXPECT_TRUE(test::readable(client.fd(), 20s)) << levels << " levels hang";
+    return client.expect();
+  }
+
+  void expect_clean_end() {
+    wire::Peer(where.port).call(wire::request(wire::Order::big, 1, where.key, "stop"));
+    const test::Outcome outcome = process.wait();
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "stopped\n");
+  }
+
+  test::Process process;
+  const wire::Reference where = wire::from_ior_string(process.read_line());
+};
+
+/// The system exception of a reply, as its repository id and completion status.
+std::pair<std::string, std::uint32_t> system_exception(wire::Message& reply) {
+  EXPECT_EQ(reply.status, wire::kSystemException);
+  std::string id = reply.body.string();
+  reply.body.u32();
+  return {id, reply.body.u32()};
+}
+
+constexpr const char* kImpLimit = "IDL:omg.org/CORBA/IMP_LIMIT:1.0";
+constexpr std::uint32_t kCompletedNo = 1;
+
+TEST(NestedCalls, ACallbackChainPastTheBoundInBothProcessesEndsInAnException) {
+  ChainServer a, b;
+  // 32 waits in each process: the deepest of each still serves the other's callback.
+  const auto begin = test::Clock::now();
+  wire::Message within = a.pass(b, 2 * kDefaultDepth);
+  testing::Test::RecordProperty(
+      "within_bound_took_ms",
+      std::to_string(
+          std::chrono::duration_cast<test::Duration>(test::Clock::now() - begin).count()));
+  ASSERT_EQ(within.status, wire::kNoException);
+  EXPECT_EQ(within.body.u32(), 2u * kDefaultDepth);
+
+  // 33 waits in each: the deepest of each serves only its own reply, which waits on the other's.
+  const auto start = test::Clock::now();
+  wire::Message deep = a.pass(b, 2 * kDefaultDepth + 2);
+  const auto took = std::chrono::duration_cast<test::Duration>(test::Clock::now() - start);
+  EXPECT_EQ(system_exception(deep), std::pair(std::string(kImpLimit), kCompletedNo));
+  testing::Test::RecordProperty("too_deep_ended_after_ms", std::to_string(took.count()));
+
+  // Both serve as before.
+  wire::Message after = b.pass(a, 4);
+  ASSERT_EQ(after.status, wire::kNoException);
+  EXPECT_EQ(after.body.u32(), 4u);
+  a.expect_clean_end();
+  b.expect_clean_end();
+}
+
+TEST(NestedCalls, PastTheBoundAWaitThatLastsHasNewRequestsRefusedUntilItsReplyComes) {
+  FarServer server;
+  test::TcpListener held;
+  const wire::Reference other{kRepositoryId, "127.0.0.1", held.port(),
+                              wire::short_key(wire::Order::big, 1)};
+  constexpr std::uint32_t kRelays = kDefaultDepth + 1;
+  wire::Peer client(server.where.port);
+  for (std::uint32_t id = 0; id < kRelays; ++id) ASSERT_TRUE(client.send(relay(server, id, other)));
+  wire::Peer far(held.accept());
+  std::vector<wire::Message> waiting;
+  while (waiting.size() < kRelays) {
+    ASSERT_TRUE(test::readable(far.fd(), 10s)) << waiting.size() << " waits nest";
+    waiting.push_back(far.expect());
+  }
+
+  // The deepest wait serves only its own reply for a while, then has others refused at once.
+  wire::Peer newcomer(server.where.port);
+  const auto start = test::Clock::now();
+  newcomer.send(wire::request(wire::Order::big, 7, server.where.key, "_get_total"));
+  ASSERT_TRUE(test::readable(newcomer.fd(), 10s)) << "a newcomer waits for the far object";
+  const auto took = std::chrono::duration_cast<test::Duration>(test::Clock::now() - start);
+  wire::Message refused = newcomer.expect();
+  EXPECT_EQ(refused.id, 7u);
+  EXPECT_EQ(system_exception(refused), std::pair(std::string(kImpLimit), kCompletedNo));
+  testing::Test::RecordProperty("newcomer_refused_after_ms", std::to_string(took.count()));
+  // Refused at once, now that the wait has lasted.
+  newcomer.send(wire::request(wire::Order::big, 8, server.where.key, "_get_total"));
+  ASSERT_TRUE(test::readable(newcomer.fd(), 1s));
+  EXPECT_EQ(newcomer.expect().status, wire::kSystemException);
+
+  // The far object answers late, and every relay gets its own answer.
+  for (const wire::Message& call : waiting) {
+    far.send(wire::reply(wire::Order::big, call.id).string(kHeld));
+  }
+  std::vector<bool> answered(kRelays);
+  for (std::uint32_t done = 0; done < kRelays; ++done) {
+    ASSERT_TRUE(test::readable(client.fd(), 10s)) << done << " answered";
+    wire::Message reply = client.expect();
+    ASSERT_LT(reply.id, kRelays);
+    EXPECT_FALSE(answered[reply.id]) << "answered twice: " << reply.id;
+    answered[reply.id] = true;
+    EXPECT_EQ(reply.body.string(), relayed(kHeld, reply.id));
+  }
+  // Then requests are served again.
+  newcomer.send(wire::request(wire::Order::big, 9, server.where.key, "_get_total"));
+  ASSERT_TRUE(test::readable(newcomer.fd(), 10s));
+  EXPECT_EQ(newcomer.expect().status, wire::kNoException);
+  server.expect_clean_end();
+}
+
 }  // namespace
 }  // namespace probe

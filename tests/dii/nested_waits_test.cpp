@@ -2,10 +2,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
+#include <optional>
 
 #include "orblib/base/src/process/scope.h"
 #include "orblib/dispatch/src/dispatcher.h"
+#include "orblib/tav/src/giop/nested_wait.h"
 #include "orblib/tav/src/settings/global_table.h"
 #include "tests/dii/fixture.h"
 #include "tests/support/soon.h"
@@ -109,6 +112,34 @@ TEST_F(NestedWaits, PastTheBoundADeferredWaitServesOnlyTheConnectionsOfItsReques
       EXPECT_EQ(number_in(last->return_value()), 5);
     }
   }
+}
+
+TEST_F(NestedWaits, PastTheBoundAWaitForAnyAnswerServesOthersOnceItsPatienceEnds) {
+  const Scripted quiet(keep_silent), far(add_one);
+  const TAV_var<TAVGIOPConn> connections[] = {quiet.proxy->_stub()->_get_conn(),
+                                              far.proxy->_stub()->_get_conn()};
+  const base::ScopedValue depth(TAVGlobalTable::instance()->callback_depth, 0);
+  const Request_var silent = addition(quiet.proxy, 1);
+  const Request_var late = addition(far.proxy, 2);
+  silent->send_deferred();
+  const auto start = std::chrono::steady_clock::now();
+  std::optional<std::chrono::steady_clock::duration> ran_after;
+  bool refusing = false;
+  // Only once the wait has lost patience does another handler run, which sends what it collects.
+  const Soon other([&] {
+    ran_after = std::chrono::steady_clock::now() - start;
+    refusing = tav::NestedWait::refuses_requests();
+    late->send_deferred();
+  });
+  Request_var next;
+  ASSERT_TRUE(orb.get_next_response(next.out()));
+  EXPECT_EQ(next.get(), late.get());
+  EXPECT_EQ(failure_of(late), "");
+  EXPECT_EQ(number_in(late->return_value()), 3);
+  ASSERT_TRUE(ran_after.has_value());
+  EXPECT_GE(*ran_after, tav::NestedWait::kPatience - std::chrono::milliseconds(100));
+  EXPECT_TRUE(refusing);
+  EXPECT_FALSE(tav::NestedWait::refuses_requests());
 }
 
 }  // namespace

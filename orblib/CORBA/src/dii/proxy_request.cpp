@@ -1,12 +1,10 @@
 #include "orblib/CORBA/src/dii/proxy_request.h"
 
 #include "orblib/base/src/process/immortal.h"
-#include "orblib/dispatch/src/dispatcher.h"
 #include "orblib/tav/src/containers/dictionary.h"
 #include "orblib/tav/src/containers/unique_id.h"
 #include "orblib/tav/src/giop/message_buffers.h"
 #include "orblib/tav/src/giop/nested_wait.h"
-#include "orblib/tav/src/settings/global_table.h"
 #include "orblib/tav/src/stub/stub_info.h"
 
 namespace {
@@ -116,27 +114,23 @@ CORBA_Request_var TAVRequest::find_ready() {
   return nullptr;
 }
 
-/// Has `wait` run cycles of a dispatcher, counted as a nested wait. Deep in nested waits the
-/// dispatcher is one of its own, with the connections of the requests that wait for answers.
+/// Has `wait` run cycles of a dispatcher, counted as a nested wait. Deep in nested waits it serves
+/// the connections of the requests that wait for answers, for a while.
 template <class Wait>
 void TAVRequest::await_replies(Wait wait) {
-  if (tav::NestedWait::may_nest(*TAVGlobalTable::instance())) {
-    const tav::NestedWait nested;
-    wait(*dpDispatcher::instance());
-    return;
+  tav::NestedWait nested(tav::NestedWait::kOther);
+  if (nested.alone()) {
+    for (const auto& entry : table()) {
+      const TAVRequest& waiting = *entry.value;
+      const auto* sent = dynamic_cast<const TAVMarshalOutBuffer*>(waiting._pending.request.get());
+      if (waiting._state == kSent && sent && sent->conn()) nested.take(*sent->conn());
+    }
   }
-  tav::OwnDispatcher own;
-  for (const auto& entry : table()) {
-    const TAVRequest& waiting = *entry.value;
-    const auto* sent = dynamic_cast<const TAVMarshalOutBuffer*>(waiting._pending.request.get());
-    if (waiting._state == kSent && sent && sent->conn()) own.take(*sent->conn());
-  }
-  const tav::NestedWait nested;
-  wait(own.dispatcher());
+  wait(nested);
 }
 
 void TAVRequest::serve_replies(timeval timeout) {
-  await_replies([&](dpDispatcher& dispatcher) { dispatcher.dispatch(&timeout); });
+  await_replies([&](tav::NestedWait& nested) { nested.dispatch(&timeout); });
 }
 
 CORBA::Boolean TAVRequest::poll_next_response() {
@@ -153,9 +147,9 @@ CORBA::Boolean TAVRequest::get_next_response(CORBA_Request*& request) {
   CORBA_Request_var ready = find_ready();
   if (!ready.get() && table().count() > 0) {
     // Past the bound of nested waits, only answers arrive meanwhile, and the table stands still.
-    await_replies([&](dpDispatcher& dispatcher) {
+    await_replies([&](tav::NestedWait& nested) {
       do {
-        dispatcher.dispatch();
+        nested.dispatch();
         ready = find_ready();
       } while (!ready.get() && table().count() > 0);
     });

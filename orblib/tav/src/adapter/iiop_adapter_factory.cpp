@@ -4,9 +4,12 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
-#include <algorithm>
+#include <charconv>
 #include <climits>
-#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string_view>
 
 #include "orblib/tav/src/adapter/simple_adapter.h"
 #include "orblib/tav/src/giop/arrival_clock.h"
@@ -41,25 +44,50 @@ IIOP::ProfileBody requested_address(TAVAdapter& adapter) {
   return body;
 }
 
-/// How slowly the messages of the adapter's clients may arrive. A value below 0 lifts the limit,
-/// as 0 does.
-void set_arrival_limits(TAVAdapter& adapter) {
-  tav::ArrivalLimits& limits = tav::ArrivalClock::instance().limits;
-  const auto set = [&adapter](const char* property, unsigned long& limit) {
-    const long given = adapter.number(property, static_cast<long>(limit));
-    limit = static_cast<unsigned long>(std::max(given, 0L));
-  };
-  set("OAreadTimeout", limits.timeout);
-  set("OAreadGrace", limits.grace);
-  set("OAreadRate", limits.floor_rate);
+/// The status with which the program stops when a limit is given wrongly.
+constexpr int kBadLimitStatus = 1;
+
+// The ranges of the limits. A day is far beyond any wait for a message that still comes.
+constexpr unsigned long kMostSeconds = 86'400;
+constexpr unsigned long kMostRate = 1UL << 30;
+constexpr unsigned long kMostOutputMiB = 1UL << 20;
+/// Each nested wait takes about 1.6 KiB of stack, and the servants that it runs their own; so
+/// a thousand of them take a fifth of a usual 8 MiB stack, and leave the rest to the servants.
+constexpr unsigned long kMostDepth = 1'000;
+constexpr int kMiB = 20;
+
+/// The value of `property`, when it is set: a whole decimal number from 0 to `most`. Anything else
+/// stops the program, since the limit would otherwise be lifted or changed in silence.
+std::optional<unsigned long> limit_given(TAVAdapter& adapter, const char* property,
+                                         unsigned long most) {
+  const CORBA_String_var value = adapter.property_value(property);
+  if (!value.in()) return std::nullopt;
+  const std::string_view text = value.in();
+  unsigned long number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error == std::errc() && end == text.data() + text.size() && number <= most) return number;
+  std::cerr << "Object adapter initialization error: -" << property
+            << " takes a whole number from 0 to " << most << ", not \"" << text << "\""
+            << std::endl;
+  std::exit(kBadLimitStatus);
 }
 
-/// "OAoutputMax", in MiB. A value below 0 lifts the limit, as 0 does.
-std::size_t most_queued_output(TAVAdapter& adapter) {
-  constexpr int kMiB = 20;
-  constexpr std::size_t kDefault = tav::OutputQueue::kDefaultMostHeld;
-  const long given = adapter.number("OAoutputMax", static_cast<long>(kDefault >> kMiB));
-  return std::min(static_cast<std::size_t>(std::max(given, 0L)), SIZE_MAX >> kMiB) << kMiB;
+/// The limits that the adapter's words give. Each that is not given keeps its value.
+void set_limits(TAVAdapter& adapter) {
+  tav::ArrivalLimits& arrival = tav::ArrivalClock::instance().limits;
+  if (const auto given = limit_given(adapter, "OAreadTimeout", kMostSeconds)) {
+    arrival.timeout = *given;
+  }
+  if (const auto given = limit_given(adapter, "OAreadGrace", kMostSeconds)) arrival.grace = *given;
+  if (const auto given = limit_given(adapter, "OAreadRate", kMostRate)) {
+    arrival.floor_rate = *given;
+  }
+  if (const auto given = limit_given(adapter, "OAoutputMax", kMostOutputMiB)) {
+    TAVGIOPConn::most_queued_in_process(static_cast<std::size_t>(*given) << kMiB);
+  }
+  if (const auto given = limit_given(adapter, "OAcallbackDepth", kMostDepth)) {
+    TAVGlobalTable::instance()->callback_depth = static_cast<int>(*given);
+  }
 }
 
 bool is_process_local(const CORBA_OctetSequence& key) {
@@ -100,11 +128,7 @@ void TAVIIOPAdapterFactory::listen() {
   const IOP::TaggedProfile address = IIOP::make_profile(requested_address(*_adapter));
   bool& no_callback = TAVGlobalTable::instance()->no_callback;
   no_callback = static_cast<unsigned char>(_adapter->number("OAnoCallback", no_callback)) != 0;
-  int& depth = TAVGlobalTable::instance()->callback_depth;
-  depth =
-      static_cast<int>(std::clamp(_adapter->number("OAcallbackDepth", depth), 0L, long{INT_MAX}));
-  set_arrival_limits(*_adapter);
-  TAVGIOPConn::most_queued_in_process(most_queued_output(*_adapter));
+  set_limits(*_adapter);
   TAVConnFactory* transports = TAVConnFactory::instance(address.tag);
   const TAV_var<TAVConnection> transport = transports ? transports->listener(address) : nullptr;
   if (!transport) throw CORBA_INITIALIZE();

@@ -7,6 +7,7 @@
 #include "orblib/tav/src/adapter/adapter.h"
 #include "orblib/tav/src/adapter/giop_server.h"
 #include "orblib/tav/src/adapter/skel_info.h"
+#include "orblib/tav/src/giop/nested_wait.h"
 #include "orblib/tav/src/interceptors/failures.h"
 #include "orblib/tav/src/settings/global_table.h"
 
@@ -30,6 +31,8 @@ struct TAVGIOPServer::Call {
   CORBA_Environment failure;
   /// Whether the failure came from the interceptor's look at the finished reply.
   bool reply_refused = false;
+  /// Whether the servant is kept out of it, since a wait too deep has waited too long.
+  bool held_off = false;
 };
 
 int TAVGIOPServer::request(TAVGIOPRequest* req, TAVGlobalTable* settings) {
@@ -39,6 +42,7 @@ int TAVGIOPServer::request(TAVGIOPRequest* req, TAVGlobalTable* settings) {
 int TAVGIOPServer::request(TAVGIOPRequest* req, TAVGlobalTable* settings,
                            TAVServerInterceptor* interceptor) {
   Call call(*this, req->header(), req->buffer(), interceptor, *settings);
+  call.held_off = tav::NestedWait::refuses_requests();
   unsigned char hit = 0;
   call.target = _adapter->object_at(*call.header.object_key, _target_cache, hit);
   {
@@ -102,6 +106,7 @@ void TAVGIOPServer::run(Call& call) {
     if (call.interceptor) intercept_request(call);
     if (!call.target.in()) throw CORBA_OBJECT_NOT_EXIST();
     if (call.target->_is_local()) {
+      if (call.held_off) tav::NestedWait::refuse();
       execute(call);
     } else if (call.header.response_expected) {
       write_exception_reply(call.context, call.failure, call.target, call.interceptor,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 
 #include "orblib/CORBA/src/exceptions/system_exceptions.h"
 #include "orblib/base/src/process/assertion.h"
@@ -86,9 +87,17 @@ void TAVSimpleAdapter::accept() {
 
 /// Leaves the listener unwatched for a while. Its connections wait in the backlog meanwhile.
 void TAVSimpleAdapter::rest() {
+  dpDispatcher& dispatcher = *dpDispatcher::instance();
+  dispatcher.stopTimer(&_rest);
+  try {
+    dispatcher.startTimer(0, kRestMicroseconds, &_rest);
+  } catch (const CORBA_Exception&) {
+    // Nothing would end the rest, so the listener stays watched and is tried again at once.
+    return;
+  } catch (const std::bad_alloc&) {
+    return;
+  }
   _listener->unlink(nullptr);
-  dpDispatcher::instance()->stopTimer(&_rest);
-  dpDispatcher::instance()->startTimer(0, kRestMicroseconds, &_rest);
 }
 
 void TAVSimpleAdapter::resume_accepting() {

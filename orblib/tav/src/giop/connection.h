@@ -15,6 +15,7 @@
 class TAVGIOPConnFactory;
 namespace tav {
 class ArrivalClock;
+class NestedWait;
 class OwnDispatcher;
 }  // namespace tav
 
@@ -205,7 +206,7 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler {
   unsigned long send_within(TAVReplyWaiter& waiter, CORBA_MarshalOutBuffer* buffer,
                             unsigned long timeout);
   bool must_wait(dpDispatcher& dispatcher, CORBA::ULong id);
-  void await_reply(dpDispatcher& dispatcher, CORBA::ULong id, unsigned long timeout);
+  void await_reply(tav::NestedWait& wait, CORBA::ULong id, unsigned long timeout);
   void forget_waiter(CORBA::ULong id);
   static void dispose(TAVReplyWaiter* waiter);
 

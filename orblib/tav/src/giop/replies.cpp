@@ -1,6 +1,5 @@
 // Waiting for answers, and routing them to their waiters.
 #include <memory>
-#include <optional>
 
 #include "orblib/CORBA/src/exceptions/system_exceptions.h"
 #include "orblib/base/src/process/assertion.h"
@@ -8,7 +7,6 @@
 #include "orblib/dispatch/src/dispatcher.h"
 #include "orblib/tav/src/giop/connection.h"
 #include "orblib/tav/src/giop/nested_wait.h"
-#include "orblib/tav/src/settings/global_table.h"
 
 CORBA::Boolean TAVGIOPConn::is_reply_received(CORBA::ULong id) { return is_answered(id); }
 
@@ -17,32 +15,21 @@ bool TAVGIOPConn::is_answered(CORBA::ULong id) const {
 }
 
 CORBA::Boolean TAVGIOPConn::poll_reply(CORBA::ULong id) {
-  const auto poll = [&](dpDispatcher& dispatcher) {
-    if (!must_wait(dispatcher, id)) return;
-    const tav::NestedWait nested;
+  tav::NestedWait wait(tav::NestedWait::kOther);
+  wait.take(*this);
+  if (must_wait(wait.dispatcher(), id)) {
     timeval no_wait{};
-    dispatcher.dispatch(&no_wait);
-  };
-  if (tav::NestedWait::may_nest(*TAVGlobalTable::instance())) {
-    poll(*dpDispatcher::instance());
-  } else {
-    tav::OwnDispatcher own;
-    own.take(*this);
-    poll(own.dispatcher());
+    wait.dispatch(&no_wait);
   }
   return is_reply_received(id);
 }
 
 TAVGIOPMessage* TAVGIOPConn::receive_reply(CORBA::ULong id, unsigned long timeout) {
   base::ScopeExit forget([&] { forget_waiter(id); });
-  const TAVGlobalTable& settings = *TAVGlobalTable::instance();
-  if (settings.no_callback || !tav::NestedWait::may_nest(settings)) {
-    // Nothing else of the process runs meanwhile.
-    tav::OwnDispatcher own;
-    own.take(*this);
-    await_reply(own.dispatcher(), id, timeout);
-  } else {
-    await_reply(*dpDispatcher::instance(), id, timeout);
+  {
+    tav::NestedWait wait(tav::NestedWait::kReply);
+    wait.take(*this);
+    await_reply(wait, id, timeout);
   }
   forget.dismiss();
 
@@ -66,17 +53,20 @@ bool TAVGIOPConn::must_wait(dpDispatcher& dispatcher, CORBA::ULong id) {
   return true;
 }
 
-void TAVGIOPConn::await_reply(dpDispatcher& dispatcher, CORBA::ULong id, unsigned long timeout) {
-  std::optional<TAVTimer> timer;
-  if (timeout != 0) timer.emplace(&dispatcher).start(timeout);
-  // With nothing else to serve, the read itself can do the waiting, which saves a system call.
-  if (must_wait(dispatcher, id) && dispatcher.waits_only_for(fd(), this)) take_input(true);
-  if (!must_wait(dispatcher, id)) return;
-  const tav::NestedWait nested;
-  do {
-    dispatcher.dispatch();
-    if (timer && timer->expired()) time_out();
-  } while (must_wait(dispatcher, id));
+void TAVGIOPConn::await_reply(tav::NestedWait& wait, CORBA::ULong id, unsigned long timeout) {
+  wait.time_out_after(timeout);
+  dpDispatcher* dispatcher = &wait.dispatcher();
+  // With nothing else to serve, the read itself can do the waiting, which saves a system call; but
+  // not in a wait that must keep an eye on its patience.
+  if (!wait.bounded() && must_wait(*dispatcher, id) && dispatcher->waits_only_for(fd(), this)) {
+    take_input(true);
+  }
+  while (must_wait(*dispatcher, id)) {
+    wait.dispatch();
+    if (wait.timed_out()) time_out();
+    // The wait may have gone back to the process's dispatcher.
+    dispatcher = &wait.dispatcher();
+  }
 }
 
 void TAVGIOPConn::forget_waiter(CORBA::ULong id) {

@@ -12,3 +12,5 @@ TAVTimer::~TAVTimer() {
 void TAVTimer::start(unsigned long seconds) {
   _dispatcher->startTimer(static_cast<long>(std::min<unsigned long>(seconds, INT_MAX)), 0, this);
 }
+
+void TAVTimer::start(timeval after) { _dispatcher->startTimer(after.tv_sec, after.tv_usec, this); }

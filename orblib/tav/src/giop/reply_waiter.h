@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/time.h>
+
 #include "orblib/CORBA/src/exceptions/exception.h"
 #include "orblib/dispatch/src/io_handler.h"
 #include "orblib/tav/src/containers/var.h"
@@ -35,6 +37,8 @@ class TAVTimer : public dpIOHandler {
   ~TAVTimer() override;
 
   void start(unsigned long seconds);
+  /// Starts it for `after`, to the microsecond.
+  void start(timeval after);
   bool expired() const { return _expired; }
 
   void timerExpired(long, long) override { _expired = true; }
