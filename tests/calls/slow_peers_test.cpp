@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <stdexcept>
+#include <thread>
 
 #include "tests/calls/far_server.h"
 
@@ -147,7 +149,8 @@ TEST_F(SlowPeers, StalledMessagesHoldNoOneUpAndAreDroppedAfterTheTimeout) {
   }
 }
 
-TEST_F(SlowPeers, WithTheBudgetTakenOnlyALargeMessageIsRefused) {
+TEST_F(SlowPeers, WithTheBudgetTakenASmallMessageIsServedAndALargeOneWaitsForTheSlowestToGiveWay) {
+  // A burst of all but a MiB of the budget, then a byte now and then, which never leaves it idle.
   Stalled hog{wire::Peer(server.where.port), {}};
   ASSERT_TRUE(send_within(hog.peer.fd(), unfinished(256 * kMiB, 255 * kMiB), 60s));
   hog.since = test::Clock::now();
@@ -163,47 +166,84 @@ TEST_F(SlowPeers, WithTheBudgetTakenOnlyALargeMessageIsRefused) {
   ASSERT_TRUE(fits.send(Bytes(message.begin() + 4096, message.end())));
   EXPECT_TRUE(fits.expect().body.octets() == small);
 
-  wire::Peer refused(server.where.port);
-  EXPECT_FALSE(
-      send_within(refused.fd(), request(2, "echo").octets(Bytes(2 * kMiB)).message(), 60s) &&
-      refused.next());
-  EXPECT_TRUE(time_to_close(hog, kTimeout * 1s + 20s));
+  const Bytes large(20 * kMiB, 'w');
+  std::optional<wire::Message> large_reply;
+  test::Clock::time_point served_at;
+  std::jthread waiting([&] {
+    wire::Peer peer(server.where.port);
+    if (send_within(peer.fd(), request(2, "echo").octets(large).message(), 60s)) {
+      large_reply = peer.next();
+    }
+    served_at = test::Clock::now();
+  });
+  bool closed = false;
+  while (!closed && test::Clock::now() - hog.since < kTimeout * 1s + 20s) {
+    closed = test::readable(hog.peer.fd(), 500ms);
+    if (!closed) closed = !hog.peer.send(Bytes(1, 't'));
+  }
+  waiting.join();
+  ASSERT_TRUE(closed) << "the trickling holder of the budget was never dropped";
+  EXPECT_FALSE(hog.peer.next());
+  ASSERT_TRUE(large_reply) << "the waiting request was refused";
+  EXPECT_TRUE(large_reply->body.octets() == large);
+  std::printf("  the waiting 20 MiB echo was served %.1f s after the burst\n",
+              Seconds(served_at - hog.since).count());
 }
 
-TEST_F(SlowPeers, AMessageSlowerThanTheFloorRateIsDroppedAndOneFasterIsServed) {
+TEST_F(SlowPeers, AMessageThatKeepsArrivingIsServedHoweverSlowlyWhileNoOneWaitsForRoom) {
   struct Pace {
     const char* name;
+    std::size_t size;
     std::size_t piece;
     test::Duration every;
-    bool dropped;
   };
-  // One byte in 200 ms is far below the floor, yet never leaves the message idle for long.
+  // The first is far below the floor rate, for longer than the grace.
   const Pace paces[] = {
-      {"a trickle", 1, 200ms, true},
-      {"16 KiB in 125 ms", 16 * kKiB, 125ms, false},
+      {"2 KiB in 200 ms", 48 * kKiB, 2 * kKiB, 200ms},
+      {"16 KiB in 125 ms", kMiB, 16 * kKiB, 125ms},
   };
-  const Bytes body(kMiB, 'r');
-  const Bytes message = request(3, "echo").octets(body).message();
   for (const Pace& pace : paces) {
+    const Bytes body(pace.size, 'r');
+    const Bytes message = request(3, "echo").octets(body).message();
     wire::Peer peer(server.where.port);
     const test::Clock::time_point start = test::Clock::now();
-    std::size_t done = std::min<std::size_t>(16 * kKiB, message.size());
-    ASSERT_TRUE(peer.send(Bytes(message.begin(), message.begin() + done)));
+    std::size_t done = 0;
     bool closed = false;
-    while (done < message.size() && !closed && test::Clock::now() - start < 30s) {
-      closed = test::readable(peer.fd(), pace.every);
+    while (done < message.size() && !closed && test::Clock::now() - start < 60s) {
       const std::size_t next = std::min(done + pace.piece, message.size());
-      if (!closed && peer.send(Bytes(message.begin() + done, message.begin() + next))) done = next;
+      if (peer.send(Bytes(message.begin() + done, message.begin() + next))) done = next;
+      closed = test::readable(peer.fd(), pace.every);
     }
     const Seconds taken = test::Clock::now() - start;
-    if (pace.dropped) {
-      ASSERT_TRUE(closed) << pace.name << " is still open after " << taken.count();
-      EXPECT_FALSE(peer.next()) << pace.name;
-      EXPECT_GE(taken.count(), kGrace) << pace.name;
-    } else {
-      ASSERT_EQ(done, message.size()) << pace.name << " was dropped after " << taken.count();
-      EXPECT_TRUE(peer.expect().body.octets() == body) << pace.name;
-    }
+    ASSERT_EQ(done, message.size()) << pace.name << " was dropped after " << taken.count();
+    EXPECT_TRUE(peer.expect().body.octets() == body) << pace.name;
+    std::printf("  %s: served after %.1f s\n", pace.name, taken.count());
+  }
+}
+
+TEST_F(SlowPeers, AMessageBegunInTheReadOfAWholeOneIsWatchedToo) {
+  struct Behind {
+    const char* name;
+    std::size_t announced;
+    std::size_t sent;
+  };
+  const Behind cases[] = {
+      {"half a header", 0, 0},
+      {"a header of 256 MiB and 8 KiB of its body", 256 * kMiB, 8 * kKiB},
+  };
+  for (const Behind& behind : cases) {
+    Bytes start = unfinished(behind.announced, behind.sent);
+    if (behind.announced == 0) start.resize(6);
+    Bytes both = wire::cancel_request(wire::Order::big, 7).message();
+    both.insert(both.end(), start.begin(), start.end());
+    Stalled stalled{wire::Peer(server.where.port), {}};
+    ASSERT_TRUE(send_within(stalled.peer.fd(), both, 60s)) << behind.name;
+    stalled.since = test::Clock::now();
+    const std::optional<Seconds> taken = time_to_close(stalled, kTimeout * 1s + 20s);
+    ASSERT_TRUE(taken) << behind.name << " was never closed";
+    EXPECT_GE(taken->count(), kTimeout - 0.5) << behind.name;
+    std::printf("  %s behind a whole CancelRequest: closed %.1f s after it\n", behind.name,
+                taken->count());
   }
 }
 

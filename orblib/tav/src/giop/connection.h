@@ -195,7 +195,9 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler {
   void watch(dpDispatcher* dispatcher, dpIOHandler* handler);
   void announce_pending();
   void watch_arrival();
-  void give_up_arrival();
+  void await_room();
+  void resume_input();
+  void give_up_arrival(int error);
   void abandon(const CORBA_Exception& failure);
   [[noreturn]] void time_out();
   void take_input(bool may_wait);
@@ -223,8 +225,10 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler {
   // Who reads when input comes, and whether it is kept from reading while the queue is full.
   dpIOHandler* _input_handler = nullptr;
   bool _input_held = false;
-  // Whether the clock of arrivals has the connection in view.
+  // Whether the clock of arrivals has the connection in view, and whether it has the connection
+  // read again once room comes back.
   bool _arrival_watched = false;
+  bool _room_awaited = false;
 
   // Last, since only a peer that is slow to read makes it hold anything: what every call touches
   // then shares fewer cache lines.
