@@ -4,9 +4,11 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -19,6 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::Bytes;
+using Replies = std::vector<std::optional<wire::Message>>;
 using Seconds = std::chrono::duration<double>;
 
 constexpr std::size_t kKiB = std::size_t{1} << 10;
@@ -48,6 +51,40 @@ bool send_within(int fd, const Bytes& bytes, test::Duration limit) {
     if (count > 0) done += count;
   }
   return true;
+}
+
+/// Sends as much of `bytes` to each of `fds` as the server takes, all at once, until it has taken
+/// them all or takes nothing more for `patience`.
+void send_together(const std::vector<int>& fds, const Bytes& bytes, test::Duration patience) {
+  std::vector<std::size_t> done(fds.size(), 0);
+  for (auto last_progress = test::Clock::now(); test::Clock::now() - last_progress < patience;) {
+    std::vector<pollfd> watched;
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+      if (done[i] < bytes.size()) watched.push_back({fds[i], POLLOUT, 0});
+    }
+    if (watched.empty()) return;
+    if (::poll(watched.data(), watched.size(), 100) <= 0) continue;
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+      if (done[i] >= bytes.size()) continue;
+      const ssize_t count = ::send(fds[i], bytes.data() + done[i], bytes.size() - done[i],
+                                   MSG_DONTWAIT | MSG_NOSIGNAL);
+      if (count > 0) {
+        done[i] += count;
+        last_progress = test::Clock::now();
+      } else if (count < 0 && errno != EAGAIN) {
+        done[i] = bytes.size();
+      }
+    }
+  }
+}
+
+/// A figure of /proc's status of process `pid`, such as "VmSize", in bytes.
+std::size_t memory_figure(int pid, const std::string& name) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(name + ":")) return std::stoul(line.substr(name.size() + 1)) << 10;
+  }
+  throw std::runtime_error("no " + name + " for the server");
 }
 
 /// The start of a message that announces a body of `size` bytes, of which `sent` follow.
@@ -301,6 +338,121 @@ TEST_F(SlowPeers, BodiesOfRequestsInServiceCountAgainstTheBudget) {
   await_question();
   asked->send(wire::reply(wire::Order::big, questions.back()).string("named"));
   EXPECT_EQ(again.expect().id, 8u);
+}
+
+/// A server of `Named` objects that answers "whoami", after `pause`, with `name`.
+struct NamingServer {
+  explicit NamingServer(std::string name, test::Duration pause = 0ms)
+      : server(wire::locating_here(wire::Order::big, [this, name = std::move(name), pause](
+                                                         wire::Peer& peer, wire::Message& message) {
+          ++asked;
+          while (!answering) std::this_thread::sleep_for(10ms);
+          std::this_thread::sleep_for(pause);
+          peer.send(wire::reply(message.order, message.id).string(name));
+        })) {}
+
+  std::atomic<int> asked = 0;
+  std::atomic<bool> answering = true;
+  wire::ScriptedServer server;
+  const wire::Reference named = server.reference("IDL:probe/Named:1.0", test::bytes_of("named"));
+};
+
+/// Has each of `count` clients, on threads and connections of their own, send `message` at once,
+/// and gives the replies, none for one whose connection was closed.
+Replies call_together(std::uint16_t port, const Bytes& message, int count) {
+  Replies replies(count);
+  std::vector<std::jthread> clients;
+  for (int i = 0; i < count; ++i) {
+    clients.emplace_back([&, i] {
+      try {
+        wire::Peer peer(port);
+        if (send_within(peer.fd(), message, 120s)) replies[i] = peer.next();
+      } catch (const std::exception&) {
+        // Counted as a refusal.
+      }
+    });
+  }
+  return replies;
+}
+
+TEST_F(SlowPeers, LargeRequestsThatComeTogetherWaitForRoomAndAreEachServedOnce) {
+  // Each relay asks the far server, so that the bodies of those in service count meanwhile.
+  NamingServer far("named", 20ms);
+  constexpr int kClients = 16;
+  const Bytes message =
+      request(1, "relay").reference(far.named).raw(Bytes(20 * kMiB, 'p')).message();
+  const test::Clock::time_point start = test::Clock::now();
+  Replies replies = call_together(server.where.port, message, kClients);
+  int served = 0;
+  for (std::optional<wire::Message>& reply : replies) {
+    if (reply && reply->body.string() == "named via far/") ++served;
+  }
+  std::printf("  %d of %d relays of 20 MiB served in %.1f s\n", served, kClients,
+              Seconds(test::Clock::now() - start).count());
+  EXPECT_EQ(served, kClients);
+  EXPECT_EQ(far.asked, kClients);
+}
+
+TEST_F(SlowPeers, APeerThatLeavesItsRepliesUnreadLosesTheRoomOfItsMessageAfterTheTimeout) {
+  // The relay's reply is long, so that it waits unread, and comes only once the large message has
+  // begun to arrive on the same connection.
+  NamingServer far(std::string(32 * kMiB, 'n'));
+  far.answering = false;
+  wire::Peer hog(server.where.port);
+  ASSERT_TRUE(hog.send(request(1, "relay").reference(far.named)));
+  ASSERT_TRUE(test::eventually([&] { return far.asked == 1; }));
+  ASSERT_TRUE(send_within(hog.fd(), unfinished(250 * kMiB, 200 * kMiB), 60s));
+  far.answering = true;
+  const test::Clock::time_point since = test::Clock::now();
+
+  const Bytes large(60 * kMiB, 'e');
+  wire::Peer other(server.where.port);
+  ASSERT_TRUE(send_within(other.fd(), request(2, "echo").octets(large).message(), 60s));
+  EXPECT_TRUE(other.expect().body.octets() == large);
+  std::printf("  a 60 MiB echo was served %.1f s after the holder stopped reading\n",
+              Seconds(test::Clock::now() - since).count());
+
+  // Its connection is closed: what it reads ends.
+  Bytes sink(kMiB);
+  ssize_t count = 1;
+  for (const auto until = test::Clock::now() + 30s; count > 0 && test::Clock::now() < until;) {
+    if (test::readable(hog.fd(), 1s)) count = ::recv(hog.fd(), sink.data(), sink.size(), 0);
+  }
+  EXPECT_LE(count, 0) << "the connection that holds its replies unread is still open";
+}
+
+TEST_F(SlowPeers, StalledBodiesTakeMemoryWithinTheirBudgets) {
+  struct Attack {
+    const char* name;
+    int peers;
+    std::size_t announced;
+    std::size_t sent;
+    const char* figure;
+    std::size_t most;
+  };
+  const Attack attacks[] = {
+      {"200 peers with all but a byte of 1 MiB", 200, kMiB, kMiB - 1, "VmHWM", 64 * kMiB + kBeside},
+      {"8 peers with 33 MiB of 256 MiB", 8, 256 * kMiB, 33 * kMiB, "VmSize", kBudget + kBeside},
+  };
+  for (const Attack& attack : attacks) {
+    const int pid = server.process.pid();
+    const std::size_t at_start = memory_figure(pid, attack.figure);
+    std::vector<wire::Peer> peers;
+    std::vector<int> fds;
+    for (int i = 0; i < attack.peers; ++i) {
+      peers.emplace_back(server.where.port);
+      fds.push_back(peers.back().fd());
+    }
+    send_together(fds, unfinished(attack.announced, attack.sent), 2s);
+    const std::size_t grown = memory_figure(pid, attack.figure) - at_start;
+    std::printf("  %s: %s grew by %zu MiB\n", attack.name, attack.figure, grown / kMiB);
+    EXPECT_LT(grown, attack.most) << attack.name;
+
+    const Bytes large(60 * kMiB, 'e');
+    wire::Peer other(server.where.port);
+    ASSERT_TRUE(send_within(other.fd(), request(2, "echo").octets(large).message(), 60s));
+    EXPECT_TRUE(other.expect().body.octets() == large) << attack.name;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
+#include <vector>
 
 #include "orblib/base/src/process/scope.h"
 #include "orblib/dispatch/src/dispatcher.h"
@@ -74,6 +76,22 @@ TEST(Replies, ComeBackFromAnInvocation) {
   const Received reply = link.conn->invoke(7, link.request(7), 30);
   EXPECT_EQ(TAVGIOPConn::get_req_num(reply.get()), 7u);
   EXPECT_EQ(link.peer.expect().operation, "op");
+  EXPECT_FALSE(link.conn->inUse());
+}
+
+TEST(Replies, ThatWaitToBeCollectedAreNeverRefusedForWhatTheyHoldTogether) {
+  // More than the process's whole budget for bodies, collected the last first.
+  constexpr int kCalls = 8;
+  constexpr std::size_t kSize = std::size_t{40} << 20;
+  Outgoing link;
+  std::vector<CORBA::ULong> ids;
+  for (int i = 0; i < kCalls; ++i) ids.push_back(link.ask());
+  const std::jthread answers([&] {
+    for (const CORBA::ULong id : ids) {
+      link.peer.send(wire::reply(Order::big, id).u32(id + 10).raw(Bytes(kSize, 'r')).message());
+    }
+  });
+  for (auto id = ids.rbegin(); id != ids.rend(); ++id) EXPECT_EQ(link.result(*id), *id + 10);
   EXPECT_FALSE(link.conn->inUse());
 }
 
