@@ -236,7 +236,7 @@ TEST_F(SlowPeers, AMessageThatKeepsArrivingIsServedHoweverSlowlyWhileNoOneWaitsF
   };
   // The first is far below the floor rate, for longer than the grace.
   const Pace paces[] = {
-      {"2 KiB in 200 ms", 48 * kKiB, 2 * kKiB, 200ms},
+      {"1 KiB in 250 ms", 24 * kKiB, kKiB, 250ms},
       {"16 KiB in 125 ms", kMiB, 16 * kKiB, 125ms},
   };
   for (const Pace& pace : paces) {
@@ -444,6 +444,8 @@ TEST_F(SlowPeers, StalledBodiesTakeMemoryWithinTheirBudgets) {
       fds.push_back(peers.back().fd());
     }
     send_together(fds, unfinished(attack.announced, attack.sent), 2s);
+    // Time for the server to read what it takes.
+    std::this_thread::sleep_for(1s);
     const std::size_t grown = memory_figure(pid, attack.figure) - at_start;
     std::printf("  %s: %s grew by %zu MiB\n", attack.name, attack.figure, grown / kMiB);
     EXPECT_LT(grown, attack.most) << attack.name;
