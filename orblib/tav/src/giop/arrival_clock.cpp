@@ -29,12 +29,14 @@ void ArrivalClock::watch(TAVGIOPConn& conn) {
   if (limits.timeout == 0 && limits.floor_rate == 0) return;
   const MessageReader& reader = conn._reader;
   const timeval now = dpTimerQueue::currentTime();
+  // Each change of state comes after the step that may fail, so that a failed watch is tried
+  // again at the connection's next read.
+  if (!_due) {
+    start();
+    _last_look = now;
+  }
   _watched.push_back({&conn, reader.begun(), reader.arrived(), now});
   conn._arrival_watched = true;
-  if (!_due) {
-    _last_look = now;
-    start();
-  }
 }
 
 void ArrivalClock::forget(TAVGIOPConn& conn) {
