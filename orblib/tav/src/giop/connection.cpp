@@ -139,6 +139,14 @@ void TAVGIOPConn::give_up_arrival(int error) {
   announce_pending();
 }
 
+/// Fails the one call whose reply was too large to take. The server did run it.
+void TAVGIOPConn::refuse_reply(CORBA::ULong id) {
+  if (TAVReplyWaiter* waiter = nullptr; _waiters.atKey(id, waiter)) {
+    waiter->exception = CORBA_IMP_LIMIT(EMSGSIZE, CORBA::COMPLETED_YES)._deep_copy();
+    waiter->state = TAVReplyWaiter::EXCEPTION;
+  }
+}
+
 void TAVGIOPConn::unlink(dpDispatcher* dispatcher) {
   if (dpDispatcher* linked = std::exchange(_dispatcher, nullptr)) {
     (dispatcher ? dispatcher : linked)->unlink(_linked_fd);
@@ -163,6 +171,7 @@ TAVGIOPMessage* TAVGIOPConn::try_receive(bool may_wait) {
   }
   // Every message begun is watched, also one whose beginning came in the read of a whole one.
   watch_arrival();
+  if (const std::optional<CORBA::ULong> id = _reader.take_refused_reply()) refuse_reply(*id);
   if (!message) {
     if (_reader.awaits_room()) await_room();
     return nullptr;

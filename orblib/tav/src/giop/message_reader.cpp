@@ -28,13 +28,10 @@ static_assert(kFirstRoom >= BodyShare::kSmallBody);
 // A peer that never stops sending must not keep the other connections from their turn.
 constexpr int kMostReadsAtOnce = 8;
 
-// What is left to skip of a message that took too long, after which nothing more can be read.
-constexpr std::size_t kGivenUp = SIZE_MAX;
-
-[[noreturn]] void raise_too_large() { throw CORBA_COMM_FAILURE(EMSGSIZE, CORBA::COMPLETED_NO); }
-[[noreturn]] void raise_given_up(int error) {
+[[noreturn]] void raise_ended(int error) {
   throw CORBA_COMM_FAILURE(static_cast<CORBA::ULong>(error), CORBA::COMPLETED_NO);
 }
+[[noreturn]] void raise_too_large() { raise_ended(EMSGSIZE); }
 
 // Serving a message takes a few blocks of its size at once: the body, the arguments, the results.
 constexpr std::size_t kBlocksPerMessage = 3;
@@ -68,7 +65,7 @@ TAVGIOPMessage* MessageReader::next(TAVConnection& transport, bool may_wait) {
 }
 
 bool MessageReader::has_pending() const {
-  if (_to_skip > kLargestBody) return true;
+  if (_ending != 0) return true;
   if (_awaiting_room || staged() < GIOP::kHeaderSize) return false;
   const GIOP::MessageHeader header = staged_header();
   return !header.is_supported() || header.message_size > kLargestBody ||
@@ -84,8 +81,7 @@ void MessageReader::reset() {
 
 void MessageReader::give_up(int error) {
   reset();
-  _to_skip = kGivenUp;
-  _given_up_error = error;
+  _ending = error;
 }
 
 void MessageReader::recycle(TAV_var<TAVGIOPMessage>&& message) {
@@ -99,10 +95,7 @@ void MessageReader::recycle(TAV_var<TAVGIOPMessage>&& message) {
 }
 
 TAVGIOPMessage* MessageReader::take_staged(const TAVConnection& transport) {
-  if (_to_skip > kLargestBody) {
-    if (_to_skip == kGivenUp) raise_given_up(_given_up_error);
-    raise_too_large();
-  }
+  if (_ending != 0) raise_ended(_ending);
   skip_staged();
   if (_awaiting_room) {
     begin_body(transport);
@@ -112,8 +105,12 @@ TAVGIOPMessage* MessageReader::take_staged(const TAVConnection& transport) {
     ++_begun;
     if (!_header.is_supported()) {
       // Even when it is too large to skip, it is reported first, so that a server can answer it.
-      _to_skip = _header.message_size;
-      skip_staged();
+      if (_header.message_size > kLargestBody) {
+        _ending = EMSGSIZE;
+      } else {
+        _to_skip = _header.message_size;
+        skip_staged();
+      }
       return new TAVGIOPMessage(_header);
     }
     begin_body(transport);
@@ -131,7 +128,6 @@ GIOP::MessageHeader MessageReader::staged_header() const {
 }
 
 void MessageReader::skip_staged() {
-  if (_to_skip > kLargestBody) return;
   const std::size_t count = std::min(_to_skip, staged());
   _begin += count;
   _to_skip -= count;
@@ -139,7 +135,13 @@ void MessageReader::skip_staged() {
 
 void MessageReader::begin_body(const TAVConnection& transport) {
   const std::size_t size = _header.message_size;
-  if (size > kLargestBody) raise_too_large();
+  if (size > kLargestBody) {
+    if (transport.state() != TAVConnection::CONNECTED || _header.message_type != GIOP::Reply) {
+      raise_too_large();
+    }
+    skip_oversized_reply();
+    return;
+  }
   const std::size_t staged_part = std::min(size, staged());
 
   // A reply has been asked for by a call that waits for it, and takes nothing from the requests of
@@ -165,6 +167,25 @@ void MessageReader::begin_body(const TAVConnection& transport) {
   }
   std::copy_n(_stage.get() + _begin, _received, _body->buffer());
   _begin += _received;
+}
+
+/// Reads the header of a reply too large to take from what came with its message header, so that
+/// its call alone can fail, and skips the rest. Without the whole header there, the stream ends.
+void MessageReader::skip_oversized_reply() {
+  const std::size_t available = staged();
+  const TAV_var<CORBA_MarshalInBuffer> start =
+      TAVMarshalInBuffer::create_new(available, GIOP::kHeaderSize);
+  std::copy_n(_stage.get() + _begin, available, start->buffer());
+  start->byte_order(_header.byte_order != 0);
+  GIOP::ReplyHeader header;
+  try {
+    *start >> header;
+  } catch (const CORBA_Exception&) {
+    raise_too_large();
+  }
+  _refused_reply = header.request_id;
+  _to_skip = _header.message_size;
+  skip_staged();
 }
 
 TAVGIOPMessage* MessageReader::finish_message() {

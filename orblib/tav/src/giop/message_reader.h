@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "orblib/tav/src/containers/var.h"
 #include "orblib/tav/src/giop/body_budget.h"
@@ -57,6 +59,10 @@ class MessageReader {
   /// long, ENOBUFS for one that waited too long for room.
   void give_up(int error);
 
+  /// The request id of a reply that was larger than any body may be, whose own header came with
+  /// its message header; its body is skipped, and only its call need fail. Asking forgets it.
+  std::optional<CORBA::ULong> take_refused_reply() { return std::exchange(_refused_reply, {}); }
+
   /// Whether the message under way waits for room in the budget before its body is read.
   bool awaits_room() const { return _awaiting_room; }
 
@@ -80,6 +86,7 @@ class MessageReader {
  private:
   TAVGIOPMessage* take_staged(const TAVConnection& transport);
   void begin_body(const TAVConnection& transport);
+  void skip_oversized_reply();
   void skip_staged();
   TAVGIOPMessage* finish_message();
   bool fill_stage(TAVConnection& transport, bool may_wait);
@@ -101,11 +108,14 @@ class MessageReader {
 
   // Whether the header under way waits for room before its body is begun.
   bool _awaiting_room = false;
+  // A reply too large to take, whose call has yet to hear of it.
+  std::optional<CORBA::ULong> _refused_reply;
 
-  // What is left of the body of a message that is not understood.
+  // What is left of the body of a message that is not understood or not taken.
   std::size_t _to_skip = 0;
-  // What the next call of `next` raises once the message under way is given up.
-  int _given_up_error = 0;
+  // What the next call of `next` raises, as the minor code of CORBA_COMM_FAILURE, once the stream
+  // is of no further use; 0 while it is.
+  int _ending = 0;
 
   std::uint64_t _arrived = 0;
   std::uint64_t _begun = 0;
