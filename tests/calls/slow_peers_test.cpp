@@ -457,5 +457,31 @@ TEST_F(SlowPeers, StalledBodiesTakeMemoryWithinTheirBudgets) {
   }
 }
 
+TEST_F(SlowPeers, ACallbackThatNeedsTheRoomItsCallerHoldsIsRefusedAfterTheTimeout) {
+  // The relay's body holds most of the budget while its servant asks the far server, which first
+  // calls back with a request that does not fit beside it.
+  std::atomic<double> refused_after = -1;
+  wire::ScriptedServer far(
+      wire::locating_here(wire::Order::big, [&](wire::Peer& peer, wire::Message& message) {
+        const test::Clock::time_point asked = test::Clock::now();
+        wire::Peer callback(server.where.port);
+        const Bytes echo = request(9, "echo").octets(Bytes(100 * kMiB, 'c')).message();
+        if (!send_within(callback.fd(), echo, 60s) || !callback.next()) {
+          refused_after = Seconds(test::Clock::now() - asked).count();
+        }
+        peer.send(wire::reply(message.order, message.id).string("named"));
+      }));
+  const wire::Reference named = far.reference("IDL:probe/Named:1.0", test::bytes_of("named"));
+  wire::Peer client(server.where.port);
+  ASSERT_TRUE(
+      send_within(client.fd(),
+                  request(1, "relay").reference(named).raw(Bytes(200 * kMiB, 'p')).message(), 60s));
+  ASSERT_TRUE(test::readable(client.fd(), kTimeout * 1s + 20s)) << "the relay never ended";
+  EXPECT_EQ(client.expect().body.string(), "named via far/");
+  ASSERT_GE(refused_after, 0) << "the callback was served beside a body that fills the budget";
+  EXPECT_GE(refused_after, kTimeout - 0.5);
+  std::printf("  the callback was refused after %.1f s\n", refused_after.load());
+}
+
 }  // namespace
 }  // namespace probe

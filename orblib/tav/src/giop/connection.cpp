@@ -35,6 +35,8 @@ TAVGIOPConn::TAVGIOPConn(TAVConnection* transport)
     transport->close();
     throw CORBA_NO_RESOURCES(EMFILE, CORBA::COMPLETED_NO);
   }
+  // A transport is connected or accepted before a connection is made over it.
+  _reader.take_room(transport->state() != TAVConnection::CONNECTED);
   flush_last_used();
 }
 
@@ -171,7 +173,7 @@ TAVGIOPMessage* TAVGIOPConn::try_receive(bool may_wait) {
   }
   // Every message begun is watched, also one whose beginning came in the read of a whole one.
   watch_arrival();
-  if (const std::optional<CORBA::ULong> id = _reader.take_refused_reply()) refuse_reply(*id);
+  if (_reader.has_refused_reply()) refuse_reply(_reader.take_refused_reply());
   if (!message) {
     if (_reader.awaits_room()) await_room();
     return nullptr;

@@ -56,7 +56,7 @@ TAVGIOPMessage* MessageReader::next(TAVConnection& transport, bool may_wait) {
   // A read that leaves room has emptied the socket, so another would be a wasted system call.
   bool more_may_be_there = true;
   for (int reads = 0;; ++reads) {
-    if (TAVGIOPMessage* message = take_staged(transport)) return message;
+    if (TAVGIOPMessage* message = take_staged()) return message;
     // What does not fit waits in the socket, and the peer's flow control holds back the rest.
     if (_awaiting_room || !more_may_be_there || reads == kMostReadsAtOnce) return nullptr;
     more_may_be_there =
@@ -94,11 +94,11 @@ void MessageReader::recycle(TAV_var<TAVGIOPMessage>&& message) {
   }
 }
 
-TAVGIOPMessage* MessageReader::take_staged(const TAVConnection& transport) {
+TAVGIOPMessage* MessageReader::take_staged() {
   if (_ending != 0) raise_ended(_ending);
   skip_staged();
   if (_awaiting_room) {
-    begin_body(transport);
+    begin_body();
   } else if (staged() >= GIOP::kHeaderSize) {
     _header = staged_header();
     _begin += GIOP::kHeaderSize;
@@ -113,7 +113,7 @@ TAVGIOPMessage* MessageReader::take_staged(const TAVConnection& transport) {
       }
       return new TAVGIOPMessage(_header);
     }
-    begin_body(transport);
+    begin_body();
   }
   return _body && _received == _header.message_size ? finish_message() : nullptr;
 }
@@ -133,12 +133,10 @@ void MessageReader::skip_staged() {
   _to_skip -= count;
 }
 
-void MessageReader::begin_body(const TAVConnection& transport) {
+void MessageReader::begin_body() {
   const std::size_t size = _header.message_size;
   if (size > kLargestBody) {
-    if (transport.state() != TAVConnection::CONNECTED || _header.message_type != GIOP::Reply) {
-      raise_too_large();
-    }
+    if (_taking_room || _header.message_type != GIOP::Reply) raise_too_large();
     skip_oversized_reply();
     return;
   }
@@ -146,7 +144,7 @@ void MessageReader::begin_body(const TAVConnection& transport) {
 
   // A reply has been asked for by a call that waits for it, and takes nothing from the requests of
   // peers. A body that is in memory already counts without a look at the budget.
-  if (transport.state() != TAVConnection::CONNECTED) {
+  if (_taking_room) {
     if (staged_part == size) {
       _share.add(size);
     } else if (!_share.take(size)) {

@@ -29,7 +29,7 @@ class MessageReader {
 
   /// The next message, which the caller releases, or null while it is incomplete.
   ///
-  /// On any connection but an outgoing one, a body that must still be read counts whole against
+  /// Where bodies take room (`take_room`), a body that must still be read counts whole against
   /// the process's BodyShare budget from its header on, and the body of every request until the
   /// message lets go of it. A body that does not fit beside the others is not read yet: `next`
   /// returns null and `awaits_room` tells why, until a call after room has come back lets it in.
@@ -59,9 +59,14 @@ class MessageReader {
   /// long, ENOBUFS for one that waited too long for room.
   void give_up(int error);
 
+  /// Whether the bodies that come take room in the budget: not on an outgoing connection, whose
+  /// replies a call of this process waits for. They do unless told otherwise.
+  void take_room(bool taking) { _taking_room = taking; }
+
   /// The request id of a reply that was larger than any body may be, whose own header came with
   /// its message header; its body is skipped, and only its call need fail. Asking forgets it.
-  std::optional<CORBA::ULong> take_refused_reply() { return std::exchange(_refused_reply, {}); }
+  bool has_refused_reply() const { return _refused_reply.has_value(); }
+  CORBA::ULong take_refused_reply() { return *std::exchange(_refused_reply, {}); }
 
   /// Whether the message under way waits for room in the budget before its body is read.
   bool awaits_room() const { return _awaiting_room; }
@@ -84,8 +89,8 @@ class MessageReader {
   void recycle(TAV_var<TAVGIOPMessage>&& message);
 
  private:
-  TAVGIOPMessage* take_staged(const TAVConnection& transport);
-  void begin_body(const TAVConnection& transport);
+  TAVGIOPMessage* take_staged();
+  void begin_body();
   void skip_oversized_reply();
   void skip_staged();
   TAVGIOPMessage* finish_message();
@@ -108,6 +113,7 @@ class MessageReader {
 
   // Whether the header under way waits for room before its body is begun.
   bool _awaiting_room = false;
+  bool _taking_room = true;
   // A reply too large to take, whose call has yet to hear of it.
   std::optional<CORBA::ULong> _refused_reply;
 
