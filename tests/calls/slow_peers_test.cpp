@@ -446,7 +446,9 @@ TEST_F(SlowPeers, StalledBodiesTakeMemoryWithinTheirBudgets) {
     send_together(fds, unfinished(attack.announced, attack.sent), 2s);
     // Time for the server to read what it takes.
     std::this_thread::sleep_for(1s);
-    const std::size_t grown = memory_figure(pid, attack.figure) - at_start;
+    // The heap may give back what the case before left, so that the figure falls.
+    const std::size_t now = memory_figure(pid, attack.figure);
+    const std::size_t grown = now > at_start ? now - at_start : 0;
     std::printf("  %s: %s grew by %zu MiB\n", attack.name, attack.figure, grown / kMiB);
     EXPECT_LT(grown, attack.most) << attack.name;
 
