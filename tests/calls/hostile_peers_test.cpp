@@ -156,7 +156,9 @@ TEST_F(HostilePeers, LargeMessagesThatArriveTogetherShareOneBudget) {
       if (each.open && each.done < kSent) watched.push_back({each.peer.fd(), POLLOUT, 0});
     }
     if (watched.empty()) break;
-    ASSERT_GT(::poll(watched.data(), watched.size(), 10'000), 0) << "the server stopped reading";
+    // A message that does not fit waits until the stalled one that holds the budget gives way,
+    // which takes the grace of 10 s and a look of the clock.
+    ASSERT_GT(::poll(watched.data(), watched.size(), 30'000), 0) << "the server stopped reading";
     for (Sender& each : senders) {
       if (!each.open || each.done >= kSent) continue;
       // Past the first, the chunk's header is only more of the body.

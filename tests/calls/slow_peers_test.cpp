@@ -4,11 +4,15 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <stdexcept>
+#include <thread>
 
 #include "tests/calls/far_server.h"
 
@@ -17,6 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::Bytes;
+using Replies = std::vector<std::optional<wire::Message>>;
 using Seconds = std::chrono::duration<double>;
 
 constexpr std::size_t kKiB = std::size_t{1} << 10;
@@ -46,6 +51,40 @@ bool send_within(int fd, const Bytes& bytes, test::Duration limit) {
     if (count > 0) done += count;
   }
   return true;
+}
+
+/// Sends as much of `bytes` to each of `fds` as the server takes, all at once, until it has taken
+/// them all or takes nothing more for `patience`.
+void send_together(const std::vector<int>& fds, const Bytes& bytes, test::Duration patience) {
+  std::vector<std::size_t> done(fds.size(), 0);
+  for (auto last_progress = test::Clock::now(); test::Clock::now() - last_progress < patience;) {
+    std::vector<pollfd> watched;
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+      if (done[i] < bytes.size()) watched.push_back({fds[i], POLLOUT, 0});
+    }
+    if (watched.empty()) return;
+    if (::poll(watched.data(), watched.size(), 100) <= 0) continue;
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+      if (done[i] >= bytes.size()) continue;
+      const ssize_t count = ::send(fds[i], bytes.data() + done[i], bytes.size() - done[i],
+                                   MSG_DONTWAIT | MSG_NOSIGNAL);
+      if (count > 0) {
+        done[i] += count;
+        last_progress = test::Clock::now();
+      } else if (count < 0 && errno != EAGAIN) {
+        done[i] = bytes.size();
+      }
+    }
+  }
+}
+
+/// A figure of /proc's status of process `pid`, such as "VmSize", in bytes.
+std::size_t memory_figure(int pid, const std::string& name) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(name + ":")) return std::stoul(line.substr(name.size() + 1)) << 10;
+  }
+  throw std::runtime_error("no " + name + " for the server");
 }
 
 /// The start of a message that announces a body of `size` bytes, of which `sent` follow.
@@ -147,7 +186,8 @@ TEST_F(SlowPeers, StalledMessagesHoldNoOneUpAndAreDroppedAfterTheTimeout) {
   }
 }
 
-TEST_F(SlowPeers, WithTheBudgetTakenOnlyALargeMessageIsRefused) {
+TEST_F(SlowPeers, WithTheBudgetTakenASmallMessageIsServedAndALargeOneWaitsForTheSlowestToGiveWay) {
+  // A burst of all but a MiB of the budget, then a byte now and then, which never leaves it idle.
   Stalled hog{wire::Peer(server.where.port), {}};
   ASSERT_TRUE(send_within(hog.peer.fd(), unfinished(256 * kMiB, 255 * kMiB), 60s));
   hog.since = test::Clock::now();
@@ -163,47 +203,84 @@ TEST_F(SlowPeers, WithTheBudgetTakenOnlyALargeMessageIsRefused) {
   ASSERT_TRUE(fits.send(Bytes(message.begin() + 4096, message.end())));
   EXPECT_TRUE(fits.expect().body.octets() == small);
 
-  wire::Peer refused(server.where.port);
-  EXPECT_FALSE(
-      send_within(refused.fd(), request(2, "echo").octets(Bytes(2 * kMiB)).message(), 60s) &&
-      refused.next());
-  EXPECT_TRUE(time_to_close(hog, kTimeout * 1s + 20s));
+  const Bytes large(20 * kMiB, 'w');
+  std::optional<wire::Message> large_reply;
+  test::Clock::time_point served_at;
+  std::jthread waiting([&] {
+    wire::Peer peer(server.where.port);
+    if (send_within(peer.fd(), request(2, "echo").octets(large).message(), 60s)) {
+      large_reply = peer.next();
+    }
+    served_at = test::Clock::now();
+  });
+  bool closed = false;
+  while (!closed && test::Clock::now() - hog.since < kTimeout * 1s + 20s) {
+    closed = test::readable(hog.peer.fd(), 500ms);
+    if (!closed) closed = !hog.peer.send(Bytes(1, 't'));
+  }
+  waiting.join();
+  ASSERT_TRUE(closed) << "the trickling holder of the budget was never dropped";
+  EXPECT_FALSE(hog.peer.next());
+  ASSERT_TRUE(large_reply) << "the waiting request was refused";
+  EXPECT_TRUE(large_reply->body.octets() == large);
+  std::printf("  the waiting 20 MiB echo was served %.1f s after the burst\n",
+              Seconds(served_at - hog.since).count());
 }
 
-TEST_F(SlowPeers, AMessageSlowerThanTheFloorRateIsDroppedAndOneFasterIsServed) {
+TEST_F(SlowPeers, AMessageThatKeepsArrivingIsServedHoweverSlowlyWhileNoOneWaitsForRoom) {
   struct Pace {
     const char* name;
+    std::size_t size;
     std::size_t piece;
     test::Duration every;
-    bool dropped;
   };
-  // One byte in 200 ms is far below the floor, yet never leaves the message idle for long.
+  // The first is far below the floor rate, for longer than the grace.
   const Pace paces[] = {
-      {"a trickle", 1, 200ms, true},
-      {"16 KiB in 125 ms", 16 * kKiB, 125ms, false},
+      {"1 KiB in 250 ms", 24 * kKiB, kKiB, 250ms},
+      {"16 KiB in 125 ms", kMiB, 16 * kKiB, 125ms},
   };
-  const Bytes body(kMiB, 'r');
-  const Bytes message = request(3, "echo").octets(body).message();
   for (const Pace& pace : paces) {
+    const Bytes body(pace.size, 'r');
+    const Bytes message = request(3, "echo").octets(body).message();
     wire::Peer peer(server.where.port);
     const test::Clock::time_point start = test::Clock::now();
-    std::size_t done = std::min<std::size_t>(16 * kKiB, message.size());
-    ASSERT_TRUE(peer.send(Bytes(message.begin(), message.begin() + done)));
+    std::size_t done = 0;
     bool closed = false;
-    while (done < message.size() && !closed && test::Clock::now() - start < 30s) {
-      closed = test::readable(peer.fd(), pace.every);
+    while (done < message.size() && !closed && test::Clock::now() - start < 60s) {
       const std::size_t next = std::min(done + pace.piece, message.size());
-      if (!closed && peer.send(Bytes(message.begin() + done, message.begin() + next))) done = next;
+      if (peer.send(Bytes(message.begin() + done, message.begin() + next))) done = next;
+      closed = test::readable(peer.fd(), pace.every);
     }
     const Seconds taken = test::Clock::now() - start;
-    if (pace.dropped) {
-      ASSERT_TRUE(closed) << pace.name << " is still open after " << taken.count();
-      EXPECT_FALSE(peer.next()) << pace.name;
-      EXPECT_GE(taken.count(), kGrace) << pace.name;
-    } else {
-      ASSERT_EQ(done, message.size()) << pace.name << " was dropped after " << taken.count();
-      EXPECT_TRUE(peer.expect().body.octets() == body) << pace.name;
-    }
+    ASSERT_EQ(done, message.size()) << pace.name << " was dropped after " << taken.count();
+    EXPECT_TRUE(peer.expect().body.octets() == body) << pace.name;
+    std::printf("  %s: served after %.1f s\n", pace.name, taken.count());
+  }
+}
+
+TEST_F(SlowPeers, AMessageBegunInTheReadOfAWholeOneIsWatchedToo) {
+  struct Behind {
+    const char* name;
+    std::size_t announced;
+    std::size_t sent;
+  };
+  const Behind cases[] = {
+      {"half a header", 0, 0},
+      {"a header of 256 MiB and 8 KiB of its body", 256 * kMiB, 8 * kKiB},
+  };
+  for (const Behind& behind : cases) {
+    Bytes start = unfinished(behind.announced, behind.sent);
+    if (behind.announced == 0) start.resize(6);
+    Bytes both = wire::cancel_request(wire::Order::big, 7).message();
+    both.insert(both.end(), start.begin(), start.end());
+    Stalled stalled{wire::Peer(server.where.port), {}};
+    ASSERT_TRUE(send_within(stalled.peer.fd(), both, 60s)) << behind.name;
+    stalled.since = test::Clock::now();
+    const std::optional<Seconds> taken = time_to_close(stalled, kTimeout * 1s + 20s);
+    ASSERT_TRUE(taken) << behind.name << " was never closed";
+    EXPECT_GE(taken->count(), kTimeout - 0.5) << behind.name;
+    std::printf("  %s behind a whole CancelRequest: closed %.1f s after it\n", behind.name,
+                taken->count());
   }
 }
 
@@ -261,6 +338,151 @@ TEST_F(SlowPeers, BodiesOfRequestsInServiceCountAgainstTheBudget) {
   await_question();
   asked->send(wire::reply(wire::Order::big, questions.back()).string("named"));
   EXPECT_EQ(again.expect().id, 8u);
+}
+
+/// A server of `Named` objects that answers "whoami", after `pause`, with `name`.
+struct NamingServer {
+  explicit NamingServer(std::string name, test::Duration pause = 0ms)
+      : server(wire::locating_here(wire::Order::big, [this, name = std::move(name), pause](
+                                                         wire::Peer& peer, wire::Message& message) {
+          ++asked;
+          while (!answering) std::this_thread::sleep_for(10ms);
+          std::this_thread::sleep_for(pause);
+          peer.send(wire::reply(message.order, message.id).string(name));
+        })) {}
+
+  std::atomic<int> asked = 0;
+  std::atomic<bool> answering = true;
+  wire::ScriptedServer server;
+  const wire::Reference named = server.reference("IDL:probe/Named:1.0", test::bytes_of("named"));
+};
+
+/// Has each of `count` clients, on threads and connections of their own, send `message` at once,
+/// and gives the replies, none for one whose connection was closed.
+Replies call_together(std::uint16_t port, const Bytes& message, int count) {
+  Replies replies(count);
+  std::vector<std::jthread> clients;
+  for (int i = 0; i < count; ++i) {
+    clients.emplace_back([&, i] {
+      try {
+        wire::Peer peer(port);
+        if (send_within(peer.fd(), message, 120s)) replies[i] = peer.next();
+      } catch (const std::exception&) {
+        // Counted as a refusal.
+      }
+    });
+  }
+  return replies;
+}
+
+TEST_F(SlowPeers, LargeRequestsThatComeTogetherWaitForRoomAndAreEachServedOnce) {
+  // Each relay asks the far server, so that the bodies of those in service count meanwhile.
+  NamingServer far("named", 20ms);
+  constexpr int kClients = 16;
+  const Bytes message =
+      request(1, "relay").reference(far.named).raw(Bytes(20 * kMiB, 'p')).message();
+  const test::Clock::time_point start = test::Clock::now();
+  Replies replies = call_together(server.where.port, message, kClients);
+  int served = 0;
+  for (std::optional<wire::Message>& reply : replies) {
+    if (reply && reply->body.string() == "named via far/") ++served;
+  }
+  std::printf("  %d of %d relays of 20 MiB served in %.1f s\n", served, kClients,
+              Seconds(test::Clock::now() - start).count());
+  EXPECT_EQ(served, kClients);
+  EXPECT_EQ(far.asked, kClients);
+}
+
+TEST_F(SlowPeers, APeerThatLeavesItsRepliesUnreadLosesTheRoomOfItsMessageAfterTheTimeout) {
+  // The relay's reply is long, so that it waits unread, and comes only once the large message has
+  // begun to arrive on the same connection.
+  NamingServer far(std::string(32 * kMiB, 'n'));
+  far.answering = false;
+  wire::Peer hog(server.where.port);
+  ASSERT_TRUE(hog.send(request(1, "relay").reference(far.named)));
+  ASSERT_TRUE(test::eventually([&] { return far.asked == 1; }));
+  ASSERT_TRUE(send_within(hog.fd(), unfinished(250 * kMiB, 200 * kMiB), 60s));
+  far.answering = true;
+  const test::Clock::time_point since = test::Clock::now();
+
+  const Bytes large(60 * kMiB, 'e');
+  wire::Peer other(server.where.port);
+  ASSERT_TRUE(send_within(other.fd(), request(2, "echo").octets(large).message(), 60s));
+  EXPECT_TRUE(other.expect().body.octets() == large);
+  std::printf("  a 60 MiB echo was served %.1f s after the holder stopped reading\n",
+              Seconds(test::Clock::now() - since).count());
+
+  // Its connection is closed: what it reads ends.
+  Bytes sink(kMiB);
+  ssize_t count = 1;
+  for (const auto until = test::Clock::now() + 30s; count > 0 && test::Clock::now() < until;) {
+    if (test::readable(hog.fd(), 1s)) count = ::recv(hog.fd(), sink.data(), sink.size(), 0);
+  }
+  EXPECT_LE(count, 0) << "the connection that holds its replies unread is still open";
+}
+
+TEST_F(SlowPeers, StalledBodiesTakeMemoryWithinTheirBudgets) {
+  struct Attack {
+    const char* name;
+    int peers;
+    std::size_t announced;
+    std::size_t sent;
+    const char* figure;
+    std::size_t most;
+  };
+  const Attack attacks[] = {
+      {"200 peers with all but a byte of 1 MiB", 200, kMiB, kMiB - 1, "VmHWM", 64 * kMiB + kBeside},
+      {"8 peers with 33 MiB of 256 MiB", 8, 256 * kMiB, 33 * kMiB, "VmSize", kBudget + kBeside},
+  };
+  for (const Attack& attack : attacks) {
+    const int pid = server.process.pid();
+    const std::size_t at_start = memory_figure(pid, attack.figure);
+    std::vector<wire::Peer> peers;
+    std::vector<int> fds;
+    for (int i = 0; i < attack.peers; ++i) {
+      peers.emplace_back(server.where.port);
+      fds.push_back(peers.back().fd());
+    }
+    send_together(fds, unfinished(attack.announced, attack.sent), 2s);
+    // Time for the server to read what it takes.
+    std::this_thread::sleep_for(1s);
+    // The heap may give back what the case before left, so that the figure falls.
+    const std::size_t now = memory_figure(pid, attack.figure);
+    const std::size_t grown = now > at_start ? now - at_start : 0;
+    std::printf("  %s: %s grew by %zu MiB\n", attack.name, attack.figure, grown / kMiB);
+    EXPECT_LT(grown, attack.most) << attack.name;
+
+    const Bytes large(60 * kMiB, 'e');
+    wire::Peer other(server.where.port);
+    ASSERT_TRUE(send_within(other.fd(), request(2, "echo").octets(large).message(), 60s));
+    EXPECT_TRUE(other.expect().body.octets() == large) << attack.name;
+  }
+}
+
+TEST_F(SlowPeers, ACallbackThatNeedsTheRoomItsCallerHoldsIsRefusedAfterTheTimeout) {
+  // The relay's body holds most of the budget while its servant asks the far server, which first
+  // calls back with a request that does not fit beside it.
+  std::atomic<double> refused_after = -1;
+  wire::ScriptedServer far(
+      wire::locating_here(wire::Order::big, [&](wire::Peer& peer, wire::Message& message) {
+        const test::Clock::time_point asked = test::Clock::now();
+        wire::Peer callback(server.where.port);
+        const Bytes echo = request(9, "echo").octets(Bytes(100 * kMiB, 'c')).message();
+        if (!send_within(callback.fd(), echo, 60s) || !callback.next()) {
+          refused_after = Seconds(test::Clock::now() - asked).count();
+        }
+        peer.send(wire::reply(message.order, message.id).string("named"));
+      }));
+  const wire::Reference named = far.reference("IDL:probe/Named:1.0", test::bytes_of("named"));
+  wire::Peer client(server.where.port);
+  ASSERT_TRUE(
+      send_within(client.fd(),
+                  request(1, "relay").reference(named).raw(Bytes(200 * kMiB, 'p')).message(), 60s));
+  ASSERT_TRUE(test::readable(client.fd(), kTimeout * 1s + 20s)) << "the relay never ended";
+  EXPECT_EQ(client.expect().body.string(), "named via far/");
+  ASSERT_GE(refused_after, 0) << "the callback was served beside a body that fills the budget";
+  EXPECT_GE(refused_after, kTimeout - 0.5);
+  std::printf("  the callback was refused after %.1f s\n", refused_after.load());
 }
 
 }  // namespace

@@ -124,32 +124,32 @@ TEST(Reading, AnOversizedMessageClosesTheConnection) {
   }
 }
 
-TEST(Reading, ABodyHoldsWhatHasArrivedOfTheProcessBudgetUntilItsMessageGoes) {
+TEST(Reading, ABodyHoldsItsWholeSizeOfTheProcessBudgetFromItsHeaderUntilItsMessageGoes) {
   using tav::BodyShare;
   const Bytes message = wire::request(Order::big, 1, {}, "put").octets(Bytes(3 << 20)).message();
   const Bytes start(message.begin(), message.begin() + (64 << 10));
   const Bytes rest(message.begin() + start.size(), message.end());
-  const std::size_t begun = start.size() - wire::kHeaderSize;
+  const std::size_t body = message.size() - wire::kHeaderSize;
 
   Incoming finished;
   EXPECT_FALSE(feed(finished, start));
-  EXPECT_EQ(BodyShare::held(), begun);
+  EXPECT_EQ(BodyShare::held(), body);
   {
     Incoming dropped;
     EXPECT_FALSE(feed(dropped, start));
     Incoming closed;
     EXPECT_FALSE(feed(closed, start));
-    EXPECT_EQ(BodyShare::held(), 3 * begun);
+    EXPECT_EQ(BodyShare::held(), 3 * body);
     closed.conn->close();
-    EXPECT_EQ(BodyShare::held(), 2 * begun);
+    EXPECT_EQ(BodyShare::held(), 2 * body);
   }
-  EXPECT_EQ(BodyShare::held(), begun);
+  EXPECT_EQ(BodyShare::held(), body);
 
   const std::jthread sender([&] { finished.peer.send(rest); });
   {
     const Received request = finished.conn->receive(30);
     EXPECT_EQ(request_of(request).request_id, 1u);
-    EXPECT_EQ(BodyShare::held(), message.size() - wire::kHeaderSize);
+    EXPECT_EQ(BodyShare::held(), body);
   }
   EXPECT_EQ(BodyShare::held(), 0u);
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
+#include <thread>
+#include <vector>
 
 #include "orblib/base/src/process/scope.h"
 #include "orblib/dispatch/src/dispatcher.h"
@@ -75,6 +78,50 @@ TEST(Replies, ComeBackFromAnInvocation) {
   EXPECT_EQ(TAVGIOPConn::get_req_num(reply.get()), 7u);
   EXPECT_EQ(link.peer.expect().operation, "op");
   EXPECT_FALSE(link.conn->inUse());
+}
+
+TEST(Replies, ThatWaitToBeCollectedAreNeverRefusedForWhatTheyHoldTogether) {
+  // More than the process's whole budget for bodies, collected the last first.
+  constexpr int kCalls = 8;
+  constexpr std::size_t kSize = std::size_t{40} << 20;
+  Outgoing link;
+  std::vector<CORBA::ULong> ids;
+  for (int i = 0; i < kCalls; ++i) ids.push_back(link.ask());
+  const std::jthread answers([&] {
+    for (const CORBA::ULong id : ids) {
+      link.peer.send(wire::reply(Order::big, id).u32(id + 10).raw(Bytes(kSize, 'r')).message());
+    }
+  });
+  for (auto id = ids.rbegin(); id != ids.rend(); ++id) EXPECT_EQ(link.result(*id), *id + 10);
+  EXPECT_FALSE(link.conn->inUse());
+}
+
+TEST(Replies, OneLargerThanAnyBodyMayBeFailsOnlyItsOwnCall) {
+  constexpr std::size_t kSize = std::size_t{300} << 20;
+  Outgoing link;
+  const CORBA::ULong large = link.ask();
+  const CORBA::ULong next = link.ask();
+  const std::jthread answers([&] {
+    const Bytes reply = wire::reply(Order::big, large).message();
+    Bytes start = wire::header(Order::big, wire::kReply, kSize).bytes();
+    start.insert(start.end(), reply.begin() + wire::kHeaderSize, reply.end());
+    link.peer.send(start);
+    const Bytes filler(std::size_t{1} << 20, 'f');
+    for (std::size_t left = kSize - (start.size() - wire::kHeaderSize); left != 0;) {
+      const std::size_t piece = std::min(left, filler.size());
+      link.peer.send(Bytes(filler.begin(), filler.begin() + piece));
+      left -= piece;
+    }
+    link.peer.send(wire::reply(Order::big, next).u32(11).message());
+  });
+  try {
+    link.result(large);
+    ADD_FAILURE() << "the reply too large to take was taken";
+  } catch (const CORBA_IMP_LIMIT& refused) {
+    EXPECT_EQ(refused.minor, static_cast<CORBA::ULong>(EMSGSIZE));
+    EXPECT_EQ(refused.completed, CORBA::COMPLETED_YES);
+  }
+  EXPECT_EQ(link.result(next), 11u);
 }
 
 TEST(Replies, AFailureOfTheConnectionReachesEveryWaiter) {

@@ -35,11 +35,13 @@ TAVGIOPConn::TAVGIOPConn(TAVConnection* transport)
     transport->close();
     throw CORBA_NO_RESOURCES(EMFILE, CORBA::COMPLETED_NO);
   }
+  // A transport is connected or accepted before a connection is made over it.
+  _reader.take_room(transport->state() != TAVConnection::CONNECTED);
   flush_last_used();
 }
 
 TAVGIOPConn::~TAVGIOPConn() {
-  if (_arrival_watched) tav::ArrivalClock::instance().forget(*this);
+  if (_arrival_watched || _room_awaited) tav::ArrivalClock::instance().forget(*this);
   TAVGIOPConn::unlink(nullptr);
   for (const auto& entry : _waiters) dispose(entry.value);
 }
@@ -112,11 +114,39 @@ void TAVGIOPConn::watch_arrival() {
   if (_transport->state() == TAVConnection::ATTACHED) tav::ArrivalClock::instance().watch(*this);
 }
 
-/// Ends the message under way, which gives its body back. The connection's reader of input finds
-/// the end at its next read.
-void TAVGIOPConn::give_up_arrival() {
-  _reader.give_up();
+/// Leaves the rest of a message that does not fit in the socket, where the peer's flow control
+/// holds it back, until some body gives its room back.
+void TAVGIOPConn::await_room() {
+  if (_dispatcher && !_input_held) _dispatcher->unlink(_linked_fd, dpDispatcher::ReadMask);
+  tav::ArrivalClock::instance().await_room(*this);
+}
+
+/// Has the reader of input look again, unless the queue of output holds it back.
+void TAVGIOPConn::resume_input() {
+  if (!_dispatcher || _input_held || !_input_handler) return;
+  _dispatcher->link(_linked_fd, dpDispatcher::ReadMask, _input_handler);
+  _dispatcher->setReady(_linked_fd, dpDispatcher::ReadMask);
+}
+
+/// Ends the message under way, which gives its room back. The connection's reader of input finds
+/// the end at its next read. One whose input is held because its peer leaves its replies unread
+/// would not read again, so it is cut off at once.
+void TAVGIOPConn::give_up_arrival(int error) {
+  _reader.give_up(error);
+  if (_input_held) {
+    cut_off();
+  } else {
+    resume_input();
+  }
   announce_pending();
+}
+
+/// Fails the one call whose reply was too large to take. The server did run it.
+void TAVGIOPConn::refuse_reply(CORBA::ULong id) {
+  if (TAVReplyWaiter* waiter = nullptr; _waiters.atKey(id, waiter)) {
+    waiter->exception = CORBA_IMP_LIMIT(EMSGSIZE, CORBA::COMPLETED_YES)._deep_copy();
+    waiter->state = TAVReplyWaiter::EXCEPTION;
+  }
 }
 
 void TAVGIOPConn::unlink(dpDispatcher* dispatcher) {
@@ -136,9 +166,16 @@ TAVGIOPMessage* TAVGIOPConn::try_receive(bool may_wait) {
   } catch (const CORBA_NO_RESOURCES& failure) {
     abandon(failure);
     throw;
-  }
-  if (!message) {
+  } catch (const CORBA_Exception&) {
+    // A message that does not decode may have the beginning of the next behind it.
     watch_arrival();
+    throw;
+  }
+  // Every message begun is watched, also one whose beginning came in the read of a whole one.
+  watch_arrival();
+  if (_reader.has_refused_reply()) refuse_reply(_reader.take_refused_reply());
+  if (!message) {
+    if (_reader.awaits_room()) await_room();
     return nullptr;
   }
 

@@ -105,6 +105,9 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler {
   /// closed before CORBA_COMM_FAILURE is raised, or CORBA_TRANSIENT for a CloseConnection.
   /// It never waits, unless `may_wait` lets it block until a message begins. On an accepted
   /// connection, a message that arrives too slowly ends in CORBA_COMM_FAILURE (tav::ArrivalClock).
+  /// On an outgoing one, a reply larger than any body may be fails its own call alone, with
+  /// CORBA_IMP_LIMIT (minor EMSGSIZE, COMPLETED_YES), and is skipped, when its reply header came in
+  /// the same read as its message header; otherwise the connection is closed.
   TAVGIOPMessage* try_receive(bool may_wait = false);
 
   /// Gives back a message from `try_receive` that the caller has done with, for reuse.
@@ -196,7 +199,10 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler {
   void watch(dpDispatcher* dispatcher, dpIOHandler* handler);
   void announce_pending();
   void watch_arrival();
-  void give_up_arrival();
+  void await_room();
+  void resume_input();
+  void give_up_arrival(int error);
+  void refuse_reply(CORBA::ULong id);
   void abandon(const CORBA_Exception& failure);
   [[noreturn]] void time_out();
   void take_input(bool may_wait);
@@ -224,8 +230,10 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler {
   // Who reads when input comes, and whether it is kept from reading while the queue is full.
   dpIOHandler* _input_handler = nullptr;
   bool _input_held = false;
-  // Whether the clock of arrivals has the connection in view.
+  // Whether the clock of arrivals has the connection in view, and whether it has the connection
+  // read again once room comes back.
   bool _arrival_watched = false;
+  bool _room_awaited = false;
 
   // Last, since only a peer that is slow to read makes it hold anything: what every call touches
   // then shares fewer cache lines.

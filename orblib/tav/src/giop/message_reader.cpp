@@ -16,24 +16,22 @@ namespace {
 
 constexpr std::size_t kStageSize = std::size_t{16} << 10;
 
-// A peer's word alone reserves no more than the first room, and its pages stay untouched until the
-// bytes come. Beyond that, the room grows only when it is full. Each growth copies what has come,
-// which for a moment needs as much again beside the budget: once the largest copy has come, the
-// room takes the whole body, so that no copy is larger.
+// A peer's word alone allocates no more than the first room. Beyond that, the room grows only when
+// it is full, so that what a stalled body takes stays within a small factor of what has come: four
+// times while a growth's copy is short, twice after.
 constexpr std::size_t kFirstRoom = std::size_t{2} << 20;
 constexpr std::size_t kGrowthFactor = 4;
-constexpr std::size_t kLargestCopy = std::size_t{32} << 20;
+constexpr std::size_t kLargestQuickCopy = std::size_t{32} << 20;
+constexpr std::size_t kLateGrowthFactor = 2;
 static_assert(kFirstRoom >= BodyShare::kSmallBody);
 
 // A peer that never stops sending must not keep the other connections from their turn.
 constexpr int kMostReadsAtOnce = 8;
 
-// What is left to skip of a message that took too long, after which nothing more can be read.
-constexpr std::size_t kGivenUp = SIZE_MAX;
-
-[[noreturn]] void raise_too_large() { throw CORBA_COMM_FAILURE(EMSGSIZE, CORBA::COMPLETED_NO); }
-[[noreturn]] void raise_over_budget() { throw CORBA_COMM_FAILURE(ENOBUFS, CORBA::COMPLETED_NO); }
-[[noreturn]] void raise_given_up() { throw CORBA_COMM_FAILURE(ETIMEDOUT, CORBA::COMPLETED_NO); }
+[[noreturn]] void raise_ended(int error) {
+  throw CORBA_COMM_FAILURE(static_cast<CORBA::ULong>(error), CORBA::COMPLETED_NO);
+}
+[[noreturn]] void raise_too_large() { raise_ended(EMSGSIZE); }
 
 // Serving a message takes a few blocks of its size at once: the body, the arguments, the results.
 constexpr std::size_t kBlocksPerMessage = 3;
@@ -59,33 +57,31 @@ TAVGIOPMessage* MessageReader::next(TAVConnection& transport, bool may_wait) {
   bool more_may_be_there = true;
   for (int reads = 0;; ++reads) {
     if (TAVGIOPMessage* message = take_staged()) return message;
-    if (!more_may_be_there || reads == kMostReadsAtOnce) return nullptr;
+    // What does not fit waits in the socket, and the peer's flow control holds back the rest.
+    if (_awaiting_room || !more_may_be_there || reads == kMostReadsAtOnce) return nullptr;
     more_may_be_there =
         _body ? fill_body(transport) : fill_stage(transport, may_wait && reads == 0);
   }
 }
 
 bool MessageReader::has_pending() const {
-  if (_to_skip > kLargestBody) return true;
-  if (staged() < GIOP::kHeaderSize) return false;
+  if (_ending != 0) return true;
+  if (_awaiting_room || staged() < GIOP::kHeaderSize) return false;
   const GIOP::MessageHeader header = staged_header();
   return !header.is_supported() || header.message_size > kLargestBody ||
          header.message_size <= staged() - GIOP::kHeaderSize;
 }
 
-bool MessageReader::is_mid_message() const {
-  return _body || _to_skip != 0 || (staged() != 0 && !has_pending());
-}
-
 void MessageReader::reset() {
   _begin = _end = _to_skip = 0;
+  _awaiting_room = false;
   _body = nullptr;
   _share.give_back();
 }
 
-void MessageReader::give_up() {
+void MessageReader::give_up(int error) {
   reset();
-  _to_skip = kGivenUp;
+  _ending = error;
 }
 
 void MessageReader::recycle(TAV_var<TAVGIOPMessage>&& message) {
@@ -99,19 +95,22 @@ void MessageReader::recycle(TAV_var<TAVGIOPMessage>&& message) {
 }
 
 TAVGIOPMessage* MessageReader::take_staged() {
-  if (_to_skip > kLargestBody) {
-    if (_to_skip == kGivenUp) raise_given_up();
-    raise_too_large();
-  }
+  if (_ending != 0) raise_ended(_ending);
   skip_staged();
-  if (staged() >= GIOP::kHeaderSize) {
+  if (_awaiting_room) {
+    begin_body();
+  } else if (staged() >= GIOP::kHeaderSize) {
     _header = staged_header();
     _begin += GIOP::kHeaderSize;
     ++_begun;
     if (!_header.is_supported()) {
       // Even when it is too large to skip, it is reported first, so that a server can answer it.
-      _to_skip = _header.message_size;
-      skip_staged();
+      if (_header.message_size > kLargestBody) {
+        _ending = EMSGSIZE;
+      } else {
+        _to_skip = _header.message_size;
+        skip_staged();
+      }
       return new TAVGIOPMessage(_header);
     }
     begin_body();
@@ -129,7 +128,6 @@ GIOP::MessageHeader MessageReader::staged_header() const {
 }
 
 void MessageReader::skip_staged() {
-  if (_to_skip > kLargestBody) return;
   const std::size_t count = std::min(_to_skip, staged());
   _begin += count;
   _to_skip -= count;
@@ -137,20 +135,55 @@ void MessageReader::skip_staged() {
 
 void MessageReader::begin_body() {
   const std::size_t size = _header.message_size;
-  if (size > kLargestBody) raise_too_large();
-  _received = std::min(size, staged());
+  if (size > kLargestBody) {
+    if (_taking_room || _header.message_type != GIOP::Reply) raise_too_large();
+    skip_oversized_reply();
+    return;
+  }
+  const std::size_t staged_part = std::min(size, staged());
+
+  // A reply has been asked for by a call that waits for it, and takes nothing from the requests of
+  // peers. A body that is in memory already counts without a look at the budget.
+  if (_taking_room) {
+    if (staged_part == size) {
+      _share.add(size);
+    } else if (!_share.take(size)) {
+      _awaiting_room = true;
+      return;
+    }
+  }
+  _awaiting_room = false;
+  _received = staged_part;
 
   // The process's cached buffer is not for a stalled message. A reply that its caller keeps holds
   // it no longer than a request being served does: the next message finds it held, and gets its
-  // own. The staged bytes are in memory already, so they count without a look at the budget.
+  // own.
   if (_received == size) {
     _body = TAVMarshalInBuffer::create(size, GIOP::kHeaderSize, TAVGlobalTable::instance());
   } else {
     _body = TAVMarshalInBuffer::create_new(std::min(size, kFirstRoom), GIOP::kHeaderSize);
   }
-  _share.add(_received);
   std::copy_n(_stage.get() + _begin, _received, _body->buffer());
   _begin += _received;
+}
+
+/// Reads the header of a reply too large to take from what came with its message header, so that
+/// its call alone can fail, and skips the rest. Without the whole header there, the stream ends.
+void MessageReader::skip_oversized_reply() {
+  const std::size_t available = staged();
+  const TAV_var<CORBA_MarshalInBuffer> start =
+      TAVMarshalInBuffer::create_new(available, GIOP::kHeaderSize);
+  std::copy_n(_stage.get() + _begin, available, start->buffer());
+  start->byte_order(_header.byte_order != 0);
+  GIOP::ReplyHeader header;
+  try {
+    *start >> header;
+  } catch (const CORBA_Exception&) {
+    raise_too_large();
+  }
+  _refused_reply = header.request_id;
+  _to_skip = _header.message_size;
+  skip_staged();
 }
 
 TAVGIOPMessage* MessageReader::finish_message() {
@@ -184,25 +217,20 @@ bool MessageReader::fill_stage(TAVConnection& transport, bool may_wait) {
   return _end == kStageSize;
 }
 
-/// Reads into the body, never past its end nor, unless the body is small, past what the budget has
-/// left, and tells whether it got all it asked for.
+/// Reads into the body, never past its end, and tells whether it got all it asked for. Its room in
+/// the budget was taken with its header.
 bool MessageReader::fill_body(TAVConnection& transport) {
   if (_received == _body->length()) grow_body();
-  const std::size_t room = _body->length() - _received;
-  const bool small = _header.message_size <= BodyShare::kSmallBody;
-  const std::size_t wanted = small ? room : std::min(room, BodyShare::left());
-  if (wanted == 0) raise_over_budget();
+  const std::size_t wanted = _body->length() - _received;
   const std::size_t count = transport.read_some(_body->buffer() + _received, wanted);
   _received += count;
-  _share.add(count);
   _arrived += count;
   return count == wanted;
 }
 
 void MessageReader::grow_body() {
-  const std::size_t size = _header.message_size;
-  const std::size_t room =
-      _received < kLargestCopy ? std::min(size, _received * kGrowthFactor) : size;
+  const std::size_t factor = _received < kLargestQuickCopy ? kGrowthFactor : kLateGrowthFactor;
+  const std::size_t room = std::min<std::size_t>(_header.message_size, _received * factor);
   CORBA_MarshalInBuffer* larger = TAVMarshalInBuffer::create_new(room, GIOP::kHeaderSize);
   std::copy_n(_body->buffer(), _received, larger->buffer());
   _body = larger;

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "orblib/tav/src/containers/var.h"
 #include "orblib/tav/src/giop/body_budget.h"
@@ -16,8 +18,9 @@ namespace tav {
 /// message costs one read; the bulk of a large one is read straight into its own buffer.
 class MessageReader {
  public:
-  /// A message that announces a larger body ends the connection.
-  static constexpr std::size_t kLargestBody = std::size_t{256} << 20;
+  /// A message that announces a larger body ends the connection: no body may take more than the
+  /// whole budget of bodies.
+  static constexpr std::size_t kLargestBody = BodyShare::kBudget;
 
   MessageReader() = default;
   MessageReader(const MessageReader&) = delete;
@@ -26,9 +29,11 @@ class MessageReader {
 
   /// The next message, which the caller releases, or null while it is incomplete.
   ///
-  /// The bytes of a body count against the process's BodyShare budget from their arrival until
-  /// the message lets go of its body. A body that is not small and would take the total past the
-  /// budget raises CORBA_COMM_FAILURE, and the other connections go on.
+  /// Where bodies take room (`take_room`), a body that must still be read counts whole against
+  /// the process's BodyShare budget from its header on, and the body of every request until the
+  /// message lets go of it. A body that does not fit beside the others is not read yet: `next`
+  /// returns null and `awaits_room` tells why, until a call after room has come back lets it in.
+  /// A reply takes no room, since a call of this process waits for it.
   ///
   /// A header that is not GIOP 1.0 comes back at once as a plain TAVGIOPMessage, whatever its
   /// type, and its body is dropped as it arrives. A body that does not decode raises what
@@ -42,14 +47,35 @@ class MessageReader {
   bool has_pending() const;
 
   /// Whether a message has begun to arrive and its end has not.
-  bool is_mid_message() const;
+  bool is_mid_message() const {
+    return _body || _awaiting_room || _to_skip != 0 || (staged() != 0 && !has_pending());
+  }
 
   /// Forgets everything that has arrived.
   void reset();
 
   /// Forgets everything that has arrived, and has the next call of `next` raise
-  /// CORBA_COMM_FAILURE for a message that took too long.
-  void give_up();
+  /// CORBA_COMM_FAILURE with `error` as its minor code: ETIMEDOUT for a message that took too
+  /// long, ENOBUFS for one that waited too long for room.
+  void give_up(int error);
+
+  /// Whether the bodies that come take room in the budget: not on an outgoing connection, whose
+  /// replies a call of this process waits for. They do unless told otherwise.
+  void take_room(bool taking) { _taking_room = taking; }
+
+  /// The request id of a reply that was larger than any body may be, whose own header came with
+  /// its message header; its body is skipped, and only its call need fail. Asking forgets it.
+  bool has_refused_reply() const { return _refused_reply.has_value(); }
+  CORBA::ULong take_refused_reply() { return *std::exchange(_refused_reply, {}); }
+
+  /// Whether the message under way waits for room in the budget before its body is read.
+  bool awaits_room() const { return _awaiting_room; }
+
+  /// What the message under way holds of the budget.
+  std::size_t room_held() const { return _share.bytes(); }
+
+  /// The size of the body under way.
+  std::size_t body_size() const { return _header.message_size; }
 
   // For a clock that watches how messages arrive.
 
@@ -65,6 +91,7 @@ class MessageReader {
  private:
   TAVGIOPMessage* take_staged();
   void begin_body();
+  void skip_oversized_reply();
   void skip_staged();
   TAVGIOPMessage* finish_message();
   bool fill_stage(TAVConnection& transport, bool may_wait);
@@ -84,8 +111,17 @@ class MessageReader {
   std::size_t _received = 0;
   BodyShare _share;
 
-  // What is left of the body of a message that is not understood.
+  // Whether the header under way waits for room before its body is begun.
+  bool _awaiting_room = false;
+  bool _taking_room = true;
+  // A reply too large to take, whose call has yet to hear of it.
+  std::optional<CORBA::ULong> _refused_reply;
+
+  // What is left of the body of a message that is not understood or not taken.
   std::size_t _to_skip = 0;
+  // What the next call of `next` raises, as the minor code of CORBA_COMM_FAILURE, once the stream
+  // is of no further use; 0 while it is.
+  int _ending = 0;
 
   std::uint64_t _arrived = 0;
   std::uint64_t _begun = 0;
