@@ -209,6 +209,17 @@ TEST(ServiceRoad, ReportsADomainWhoseAgentIsBoundToEveryAddress) {
                                 host("127.0.0.1") + account("Checking") + kDaemon);
 }
 
+TEST(ServiceRoad, ReachesAHandlerThatAnAgentOnAnotherHostGivesAsAtEveryAddress) {
+  const Agent near("127.0.0.1", {"127.0.0.2"});
+  Agent far("127.0.0.2", {"127.0.0.1"});
+  // It listens only at its own address, which the tool has to take from where it asked.
+  far.ask("handler-claim 0.0.0.0");
+  const Daemon daemon;
+  const Bank checking("127.0.0.1", "127.0.0.1", "Checking");
+  const Bank savings("127.0.0.2", "127.0.0.2", "Savings");
+  EXPECT_EQ(report({"-d"}), agents(2) + host("127.0.0.2") + kOneOad + kImplementations);
+}
+
 TEST(ServiceRoad, VerifyingLeavesOutAKilledAndASilentServer) {
   Agent agent;
   const Bank live("127.0.0.1", "127.0.0.1", "Checking");

@@ -161,7 +161,10 @@ DSAddr* DSUser::_getClientHandlerAddr(int& status, const DSAddr& agent) {
     if (!reply) return nullptr;
     if (const auto* address = base::object_cast<DSAddr>(reply->object.get())) {
       status = kOk;
-      return new DSAddr(*address);
+      // An agent that listens at every address names none: its handler is where it was asked.
+      const unsigned int host =
+          address->address() != INADDR_ANY ? address->address() : peer->sin_addr.s_addr;
+      return new DSAddr(address->port(), host);
     }
   }
   if (!answered) _silent_agents.note(agent);
