@@ -1,8 +1,10 @@
 // domscan reports what runs in a CORBA domain.
+#include <cstdlib>
 #include <iostream>
 
 #include "orblib/base/src/agent/user.h"
 #include "orblib/tav/src/core/corba_orb.h"
+#include "tools/domscan/ending.h"
 #include "tools/domscan/listings.h"
 #include "tools/domscan/options.h"
 
@@ -15,7 +17,7 @@ int main(int argc, char** argv) {
   const std::optional<Options> options = read_options(argc, argv);
   if (!options) {
     print_usage();
-    return 0;
+    finish(EXIT_SUCCESS);
   }
 
   if (options->agents) find_agents(options->names);
@@ -28,5 +30,5 @@ int main(int argc, char** argv) {
     std::cout << "\n>>> Press RETURN to continue <<<" << std::endl;
     std::cin.get();
   }
-  return 0;
+  finish(EXIT_SUCCESS);
 }

@@ -1,0 +1,62 @@
+#include "tools/domscan/ending.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "orblib/base/src/agent/user.h"
+
+namespace domscan {
+namespace {
+
+const char* reason(base::Unheard why) {
+  switch (why) {
+    case base::Unheard::kNoAnswer:
+      return "no answer";
+    case base::Unheard::kRefused:
+      return "refused";
+    case base::Unheard::kNoConnection:
+      return "its handler took no connection";
+    case base::Unheard::kUnreadable:
+      return "its reply could not be read";
+  }
+  return "";
+}
+
+/// What it costs the report. Every listing fails with the connected agent, not only its part.
+const char* consequence(bool connected, bool all_missed) {
+  if (connected) {
+    return all_missed ? "no objects of the domain are in the report"
+                      : "some objects of the domain may not be in the report";
+  }
+  return all_missed ? "its objects are not in the report"
+                    : "some of its objects may not be in the report";
+}
+
+void name_unheard_agents() {
+  const DSUser* const user = DSUser::instance(0);
+  if (!user) return;
+  for (const base::AgentTally& tally : user->unheard_agents()) {
+    const bool connected = tally.agent.address() == user->agent_address().address() &&
+                           tally.agent.port() == user->agent_port();
+    const bool all_missed = tally.missed == tally.asked;
+    std::cerr << "domscan: ";
+    if (all_missed) {
+      std::cerr << "No listing could be had";
+    } else {
+      std::cerr << tally.missed << " of " << tally.asked << " listings could not be had";
+    }
+    std::cerr << " from the agent at " << tally.agent.ntoa() << " (" << reason(tally.why)
+              << "): " << consequence(connected, all_missed) << ".\n";
+  }
+  std::cerr.flush();
+}
+
+}  // namespace
+
+void finish(int status) {
+  std::cout.flush();
+  name_unheard_agents();
+  std::exit(status);
+}
+
+}  // namespace domscan
