@@ -1,12 +1,19 @@
 #include "tools/domscan/ending.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #include "orblib/base/src/agent/user.h"
+#include "tools/domscan/output.h"
 
 namespace domscan {
 namespace {
+
+/// The status that a shell gives a process that a signal ended, less the signal.
+constexpr int kSignalled = 128;
 
 const char* reason(base::Unheard why) {
   switch (why) {
@@ -51,12 +58,30 @@ void name_unheard_agents() {
   std::cerr.flush();
 }
 
+[[noreturn]] void end_as_the_reader_left() {
+  // The agent still hears that this client leaves.
+  DSUser::shutdown();
+  std::signal(SIGPIPE, SIG_DFL);
+  std::raise(SIGPIPE);
+  std::_Exit(kSignalled + SIGPIPE);
+}
+
 }  // namespace
 
 void finish(int status) {
-  std::cout.flush();
+  const int failure = output_failure();
+  if (failure == EPIPE) end_as_the_reader_left();
+  if (failure != 0) {
+    std::cerr << "domscan: The report could not be written: " << std::strerror(failure)
+              << std::endl;
+    std::exit(EXIT_FAILURE);
+  }
   name_unheard_agents();
   std::exit(status);
+}
+
+void finish_if_unwritten() {
+  if (output_failure() != 0) finish(EXIT_FAILURE);
 }
 
 }  // namespace domscan

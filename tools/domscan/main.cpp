@@ -7,10 +7,12 @@
 #include "tools/domscan/ending.h"
 #include "tools/domscan/listings.h"
 #include "tools/domscan/options.h"
+#include "tools/domscan/output.h"
 
 int main(int argc, char** argv) {
   using namespace domscan;
 
+  take_standard_output();
   // A run makes its listings and ends: it waits for a silent agent once, however long it lasts.
   DSUser::_silence_patience = DSUser::kWholeRun;
   CORBA::ORB_init(argc, argv, nullptr);
@@ -21,13 +23,16 @@ int main(int argc, char** argv) {
   }
 
   if (options->agents) find_agents(options->names);
+  finish_if_unwritten();
   if (options->oads) find_oads(options->names);
+  finish_if_unwritten();
   if (options->implementations) {
     all_implementations(options->pattern, options->use_agent_names, options->names);
   }
 
   if (options->pause) {
     std::cout << "\n>>> Press RETURN to continue <<<" << std::endl;
+    finish_if_unwritten();
     std::cin.get();
   }
   finish(EXIT_SUCCESS);
