@@ -43,8 +43,6 @@ void name_unheard_agents() {
   const DSUser* const user = DSUser::instance(0);
   if (!user) return;
   for (const base::AgentTally& tally : user->unheard_agents()) {
-    const bool connected = tally.agent.address() == user->agent_address().address() &&
-                           tally.agent.port() == user->agent_port();
     const bool all_missed = tally.missed == tally.asked;
     std::cerr << "domscan: ";
     if (all_missed) {
@@ -53,7 +51,7 @@ void name_unheard_agents() {
       std::cerr << tally.missed << " of " << tally.asked << " listings could not be had";
     }
     std::cerr << " from the agent at " << tally.agent.ntoa() << " (" << reason(tally.why)
-              << "): " << consequence(connected, all_missed) << ".\n";
+              << "): " << consequence(tally.connected, all_missed) << ".\n";
   }
   std::cerr.flush();
 }

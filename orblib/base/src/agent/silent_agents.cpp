@@ -12,6 +12,7 @@ SilentAgents::Record& SilentAgents::record_of(const DSAddr& agent) {
 
 bool SilentAgents::passes_by(const DSAddr& agent, bool connected, long patience) {
   Record& record = record_of(agent);
+  record.tally.connected = connected;
   ++record.tally.asked;
   if (!record.silent_since) return false;
   if (agent_clock() - *record.silent_since >= patience) {

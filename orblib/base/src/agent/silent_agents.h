@@ -14,7 +14,7 @@ namespace base {
 enum class Unheard {
   /// It did not answer the question for its client handler, or sent nothing on the connection.
   kNoAnswer,
-  /// Nothing listens at its port.
+  /// Nothing listens at its port, or the system could not send it the question.
   kRefused,
   /// Its client handler refused the connection, did not take it in time, or dropped it.
   kNoConnection,
@@ -25,6 +25,8 @@ enum class Unheard {
 /// The listings that asked one agent, and those that could not be had from it.
 struct AgentTally {
   DSAddr agent{0};
+  /// Whether the client was logged in to it when it was last asked.
+  bool connected = false;
   int asked = 0;
   int missed = 0;
   /// Why the first that could not.
