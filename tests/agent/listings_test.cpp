@@ -161,7 +161,7 @@ TEST_F(Listings, PassBySilentHandlersForAWhile) {
   near.ask("hold-listings");
   const int asked = near.heard("names");
   for (int listing = 1; listing <= 3; ++listing) EXPECT_EQ(names(false), -999) << listing;
-  EXPECT_EQ(near.heard("names"), asked + base::SilentAgents::kConnectedSilences);
+  EXPECT_EQ(near.heard("names"), asked + base::SilentAgents::kSilencesInARow);
 }
 
 TEST_F(Listings, AskTheConnectedAgentAgainAfterEachBlip) {

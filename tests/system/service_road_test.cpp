@@ -244,7 +244,7 @@ TEST(ServiceRoad, AsksTheConnectedAgentAgainAfterAListingThatItMissed) {
 }
 
 TEST(ServiceRoad, NamesAnAgentThatMissedAListingAndLeavesOutOnlyItsObjects) {
-  // Whether it stays silent or not, it is not asked again in the run.
+  // Silent from the start, whether for one listing or for good, it is not asked again in the run.
   for (const char* silence : {"mute-handler 3", "mute-handler"}) {
     const Agent near("127.0.0.1", {"127.0.0.2"});
     Agent far("127.0.0.2", {"127.0.0.1"});
@@ -258,6 +258,22 @@ TEST(ServiceRoad, NamesAnAgentThatMissedAListingAndLeavesOutOnlyItsObjects) {
         << silence;
     EXPECT_EQ(far.heard("handler"), 3) << silence;
   }
+}
+
+TEST(ServiceRoad, AsksAnAgentThatHasAnsweredAgainAfterAListingThatItMissed) {
+  const Agent near("127.0.0.1", {"127.0.0.2"});
+  Agent far("127.0.0.2", {"127.0.0.1"});
+  const Daemon daemon;
+  const Bank checking("127.0.0.1", "127.0.0.1", "Checking");
+  const Bank savings("127.0.0.2", "127.0.0.2", "Savings");
+  far.ask("mute-handler 3 2");
+  const Outcome outcome = domscan({"-d"}, hurried(Duration(300)));
+  EXPECT_EQ(outcome.out, agents(2) + host("127.0.0.2") + kOneOad + kImplementations);
+  const int listings = far.heard("handler") - 2;
+  EXPECT_EQ(outcome.err, "domscan: 1 of " + std::to_string(listings) +
+                             " listings could not be had from the agent at 127.0.0.2 (no answer): "
+                             "some of its objects may not be in the report.\n");
+  EXPECT_EQ(outcome.status, 0);
 }
 
 TEST(ServiceRoad, ReachesAHandlerThatAnAgentOnAnotherHostGivesAsAtEveryAddress) {

@@ -115,7 +115,8 @@ void Server::on_agent_message(const Endpoint& from, const DSAMessage& message) {
       _impostor->datagrams.send(
           &peer, DSAReply(DSAReply::AREP_LOCATED, message, DSAReply::AST_OK, forged));
     }
-    if (!spend(_handler_questions_to_ignore)) answer(new DSAddr(_listings.port(), _handler_host));
+    const bool muted = !spend(_handler_answers_first) && spend(_handler_questions_to_ignore);
+    if (!muted) answer(new DSAddr(_listings.port(), _handler_host));
   } else if (message.type == DSAMessage::AMSG_SUSPECT_PROVIDER && provider) {
     note("suspect", &provider->name);
     examine(*provider);

@@ -126,8 +126,10 @@ class Server : public dpIOHandler {
   int _to_refuse = 0;
   DSReply::StatusCode _login_status = DSReply::ST_OK;
 
-  /// How many more questions for the client handler it leaves unanswered.
+  /// How many more questions for the client handler it leaves unanswered, after how many more
+  /// answers.
   int _handler_questions_to_ignore = 0;
+  int _handler_answers_first = 0;
   /// The address that it gives for the client handler, which listens only at the agent's own.
   unsigned int _handler_host;
   /// Faults of the client handler and of results, each until the agent ends.

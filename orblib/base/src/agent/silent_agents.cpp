@@ -20,14 +20,17 @@ bool SilentAgents::passes_by(const DSAddr& agent, bool connected, long patience)
     record.silences_in_a_row = 0;
     return false;
   }
-  // Each listing that the connected agent fails is lost, and a blip should cost only one.
-  if (connected && record.silences_in_a_row < kConnectedSilences) return false;
+  // A blip should cost only the listing that it falls in. Each that the connected agent fails is
+  // lost; one that has answered is more likely to answer again than one that never has.
+  const bool known = connected || record.has_answered;
+  if (known && record.silences_in_a_row < kSilencesInARow) return false;
   ++record.tally.missed;
   return true;
 }
 
 void SilentAgents::heard(const DSAddr& agent) {
   Record& record = record_of(agent);
+  record.has_answered = true;
   record.silent_since.reset();
   record.silences_in_a_row = 0;
 }

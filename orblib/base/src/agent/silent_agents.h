@@ -34,13 +34,15 @@ struct AgentTally {
 };
 
 /// Remembers each agent whose client handler fell silent, or refused, so that listings pass it by
-/// instead of waiting for it again and again: another agent at its first silence, the connected
-/// agent at the second in a row, since every listing fails with it. Agents go by their address and
-/// port. Also counts, for each agent, the listings that could not be had from it.
+/// instead of waiting for it again and again: an agent that has never answered at its first
+/// silence; the connected agent, with which every listing fails, and one that has answered, which
+/// has shown that it lives, at their second silence in a row. Agents go by their address and port.
+/// Also counts, for each agent, the listings that could not be had from it.
 class SilentAgents {
  public:
-  /// How many listings in a row wait for the connected agent before they pass it by.
-  static constexpr int kConnectedSilences = 2;
+  /// How many listings in a row wait for the connected agent, or for one that has answered, before
+  /// they pass it by.
+  static constexpr int kSilencesInARow = 2;
 
   /// Counts a listing that asks the agent, and tells whether it passes the agent by: one that fell
   /// silent less than `patience` seconds of `agent_clock` ago. After that it is forgotten.
@@ -59,6 +61,7 @@ class SilentAgents {
   struct Record {
     AgentTally tally;
     int silences_in_a_row = 0;
+    bool has_answered = false;
     /// When it last fell silent, unless it answered since.
     std::optional<long> silent_since;
   };

@@ -50,8 +50,9 @@ class DSUser : public dpIOHandler, public DSVerify {
 
   static constexpr int kDefaultPort = 14000;
   /// For how many seconds listings pass by an agent whose client handler fell silent, before they
-  /// ask it again, unless `_silence_patience` says otherwise. The connected agent is passed by only
-  /// when it falls silent in `base::SilentAgents::kConnectedSilences` listings in a row.
+  /// ask it again, unless `_silence_patience` says otherwise. The connected agent, and one that has
+  /// answered, are passed by only when they fall silent in `base::SilentAgents::kSilencesInARow`
+  /// listings in a row.
   static constexpr long kSilencePatience = 60;
   /// A patience that outlasts any run.
   static constexpr long kWholeRun = LONG_MAX;
@@ -62,8 +63,8 @@ class DSUser : public dpIOHandler, public DSVerify {
   /// After how many seconds of silence the agent is asked whether it is alive.
   static int _keep_alive_timer;
   /// `kSilencePatience` at first. A program that makes its listings and ends sets `kWholeRun`, so
-  /// that it waits for each silent agent once, and for the connected agent at most twice, however
-  /// long it runs.
+  /// that it waits once for each agent that stays silent, and at most twice for the connected agent
+  /// and for one that answered before it fell silent, however long it runs.
   static long _silence_patience;
 
   // Life
