@@ -1,7 +1,9 @@
 #include <bit>
 #include <map>
 #include <set>
+#include <string>
 #include <thread>
+#include <tuple>
 
 #include "tests/agent/client.h"
 
@@ -119,6 +121,29 @@ TEST_F(Listings, AreSpoiltOnlyByTheConnectedAgent) {
   EXPECT_EQ(names(true), -999);
 }
 
+TEST_F(Listings, CountWhatTheyCouldNotHaveFromEachAgentAndWhy) {
+  near.add("a");
+  second.ask("garble 1");
+  third.kill();
+  EXPECT_EQ(names(true), 1);
+  // The agent whose answer was spoilt is asked again, and the one that refused is not.
+  second.ask("stop-listings");
+  EXPECT_EQ(names(true), 1);
+  near.ask("stop-listings");
+  EXPECT_EQ(names(true), -999);
+
+  using Tally = std::tuple<int, int, base::Unheard>;
+  std::map<std::string, Tally> tallies;
+  for (const base::AgentTally& tally : user().unheard_agents()) {
+    tallies[tally.agent.ntoa()] = {tally.asked, tally.missed, tally.why};
+  }
+  EXPECT_EQ(tallies, (std::map<std::string, Tally>{
+                         {"127.0.0.1", {3, 1, base::Unheard::kNoConnection}},
+                         {"127.0.0.2", {2, 2, base::Unheard::kUnreadable}},
+                         {"127.0.0.3", {2, 2, base::Unheard::kRefused}},
+                     }));
+}
+
 TEST_F(Listings, PassBySilentHandlersForAWhile) {
   near.add("a");
   second.ask("mute-handler");
@@ -131,11 +156,30 @@ TEST_F(Listings, PassBySilentHandlersForAWhile) {
     EXPECT_EQ(second.heard("handler"), 3 * run) << "three questions, once in a while";
     EXPECT_EQ(third.heard("names"), run);
   }
+  // The connected agent fails every listing while it is silent, and is passed by only at its
+  // second silence in a row.
   near.ask("hold-listings");
   const int asked = near.heard("names");
-  EXPECT_EQ(names(false), -999);
-  EXPECT_EQ(names(false), -999);
-  EXPECT_EQ(near.heard("names"), asked + 1);
+  for (int listing = 1; listing <= 3; ++listing) EXPECT_EQ(names(false), -999) << listing;
+  EXPECT_EQ(near.heard("names"), asked + base::SilentAgents::kSilencesInARow);
+}
+
+TEST_F(Listings, AskTheConnectedAgentAgainAfterEachBlip) {
+  near.add("a");
+  second.add("b");
+  hurry();
+  for (int blip = 1; blip <= 2; ++blip) {
+    near.ask("mute-handler 3");
+    EXPECT_EQ(names(true), -999) << "the listing that the blip falls in";
+    EXPECT_EQ(names(true), 2) << blip;
+  }
+  EXPECT_EQ(near.heard("handler"), 2 * (3 + 1));
+  const std::vector<base::AgentTally> unheard = user().unheard_agents();
+  ASSERT_EQ(unheard.size(), 1U);
+  EXPECT_STREQ(unheard[0].agent.ntoa(), "127.0.0.1");
+  EXPECT_EQ(unheard[0].asked, 4);
+  EXPECT_EQ(unheard[0].missed, 2);
+  EXPECT_EQ(unheard[0].why, base::Unheard::kNoAnswer);
 }
 
 TEST_F(Listings, AreNotCutWhileTheyKeepComing) {

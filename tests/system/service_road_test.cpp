@@ -21,6 +21,9 @@ using testing::StartsWith;
 const std::string kAccountId = "IDL:Bank/Account:1.0";
 const std::string kOadId = TAV_REPOSITORY_ID("Activation/OAD");
 const std::string kOneOad = "\ndomscan: Found 1 OADs in your domain\n\tHOST: 127.0.0.1\n";
+const std::string kAgentError =
+    "CORBA Exception during execution of domscan: EXCEPTION ObjLocation::Fail {\n"
+    "\treason:\n4 \n}\n\n";
 const std::string kDaemon = "\n\t\tREPOSITORY ID: " + kOadId + "\n\t\t\tOBJECT NAME: oad\n";
 
 std::string host(const std::string& address) { return "\tHOST: " + address + "\n"; }
@@ -118,7 +121,7 @@ TEST(ServiceRoad, BearsBadRegistrationsAndADeadAgent) {
   }
 
   // Of some fifteen listings, only the first waits three seconds for the dead agent.
-  const std::string out = report({"-d"}, hurried(Duration(300)));
+  const std::string out = report_without({"-d"}, hurried(Duration(300)), {"127.0.0.3"}, "refused");
   const std::string rest = kOneOad + kImplementations;
   EXPECT_THAT(out, AnyOf(agents(3) + host("127.0.0.2") + host("127.0.0.3") + rest,
                          agents(3) + host("127.0.0.3") + host("127.0.0.2") + rest));
@@ -132,7 +135,8 @@ TEST(ServiceRoad, AsksEachSilentAgentOnceInARun) {
   const Bank checking("127.0.0.1", "127.0.0.1", "Checking");
   const Bank savings("127.0.0.2", "127.0.0.2", "Savings");
 
-  EXPECT_EQ(report({"-dr", "Bank"}, hurried(Duration(300))),
+  EXPECT_EQ(report_without({"-dr", "Bank"}, hurried(Duration(300)), {"127.0.0.3", "127.0.0.4"},
+                           "no answer"),
             kNoneActivable + kManual + host("127.0.0.2") + account("Savings") + host("127.0.0.1") +
                 account("Checking"));
   EXPECT_GT(far.heard("handler"), 2) << "the run lists several times";
@@ -148,7 +152,8 @@ TEST(ServiceRoad, WaitsOnceInARunForAHandlerThatNeverTakesTheConnection) {
   const Bank savings("127.0.0.2", "127.0.0.2", "Savings");
 
   const std::string rest = kOneOad + kImplementations;
-  EXPECT_THAT(report({"-d"}, hurried(Duration(300))),
+  EXPECT_THAT(report_without({"-d"}, hurried(Duration(300)), {"127.0.0.3"},
+                             "its handler took no connection"),
               AnyOf(agents(3) + host("127.0.0.2") + host("127.0.0.3") + rest,
                     agents(3) + host("127.0.0.3") + host("127.0.0.2") + rest));
   EXPECT_EQ(jammed.heard("handler"), 1);
@@ -169,7 +174,7 @@ TEST(ServiceRoad, AsksEachDeafAgentOnceInARunLongerThanThePatience) {
   const Bank checking("127.0.0.1", "127.0.0.1", "Checking");
   const Bank savings("127.0.0.2", "127.0.0.2", "Savings");
 
-  const std::string out = report({"-d"}, hurried());
+  const std::string out = report_without({"-d"}, hurried(), deaf_hosts, "no answer");
   EXPECT_THAT(out, StartsWith(agents(kDeaf + 2)));
   EXPECT_THAT(out, EndsWith(kOneOad + kImplementations));
   for (std::size_t i = 0; i < deaf.size(); ++i) {
@@ -194,7 +199,7 @@ TEST(ServiceRoad, AsksOnceWhereNothingListens) {
   const Bank savings("127.0.0.2", "127.0.0.2", "Savings");
 
   const long before = datagrams_to_closed_ports();
-  const std::string out = report({"-d"}, hurried());
+  const std::string out = report_without({"-d"}, hurried(), addresses(1, 1, kClosed), "refused");
   EXPECT_THAT(out, StartsWith(agents(kClosed + 2)));
   EXPECT_THAT(out, EndsWith(kOneOad + kImplementations));
   EXPECT_EQ(datagrams_to_closed_ports() - before, kClosed) << "one question each in the run";
@@ -207,6 +212,79 @@ TEST(ServiceRoad, ReportsADomainWhoseAgentIsBoundToEveryAddress) {
   EXPECT_EQ(report({"-d"}), "\ndomscan: Found one agent at port " + std::to_string(agent_port()) +
                                 "\n" + host("0.0.0.0") + kOneOad + kPension + kManual +
                                 host("127.0.0.1") + account("Checking") + kDaemon);
+}
+
+TEST(ServiceRoad, AsksTheConnectedAgentAgainAfterAListingThatItMissed) {
+  Agent near("127.0.0.1", {"127.0.0.2"});
+  const Agent far("127.0.0.2", {"127.0.0.1"});
+  const Daemon daemon;
+  const Bank checking("127.0.0.1", "127.0.0.1", "Checking");
+  const Bank savings("127.0.0.2", "127.0.0.2", "Savings");
+
+  // The first listing of the location service fails, and the agents' own road takes its place.
+  near.ask("mute-handler 3");
+  const Outcome outcome = domscan({"-d"}, hurried(Duration(300)));
+  EXPECT_EQ(outcome.out, agents(2) + host("127.0.0.2") + kOneOad + kImplementations);
+  // Three questions for the listing that it missed, and one for each of the others.
+  const int listings = near.heard("handler") - 2;
+  EXPECT_EQ(outcome.err, kAgentError + "domscan: 1 of " + std::to_string(listings) +
+                             " listings could not be had from the agent at 127.0.0.1 (no answer): "
+                             "some objects of the domain may not be in the report.\n");
+  EXPECT_EQ(outcome.status, 0);
+
+  // One that stays silent costs two listings their waits, and is then passed by.
+  near.ask("mute-handler");
+  const int before = near.heard("handler");
+  const Outcome silent = domscan({"-d"}, hurried(Duration(300)));
+  EXPECT_EQ(silent.out, agents(2) + host("127.0.0.2") + kNoOads + kNoneActivable + kNoneManual);
+  EXPECT_THAT(silent.err, EndsWith("domscan: No listing could be had from the agent at 127.0.0.1 "
+                                   "(no answer): no objects of the domain are in the report.\n"));
+  EXPECT_EQ(near.heard("handler") - before, 2 * 3);
+  EXPECT_EQ(silent.status, 0);
+}
+
+TEST(ServiceRoad, NamesAnAgentThatMissedAListingAndLeavesOutOnlyItsObjects) {
+  // Silent from the start, whether for one listing or for good, it is not asked again in the run.
+  for (const char* silence : {"mute-handler 3", "mute-handler"}) {
+    const Agent near("127.0.0.1", {"127.0.0.2"});
+    Agent far("127.0.0.2", {"127.0.0.1"});
+    const Daemon daemon;
+    const Bank checking("127.0.0.1", "127.0.0.1", "Checking");
+    const Bank savings("127.0.0.2", "127.0.0.2", "Savings");
+    far.ask(silence);
+    EXPECT_EQ(report_without({"-d"}, hurried(Duration(300)), {"127.0.0.2"}, "no answer"),
+              agents(2) + host("127.0.0.2") + kOneOad + kPension + kManual + host("127.0.0.1") +
+                  account("Checking") + kDaemon)
+        << silence;
+    EXPECT_EQ(far.heard("handler"), 3) << silence;
+  }
+}
+
+TEST(ServiceRoad, AsksAnAgentThatHasAnsweredAgainAfterAListingThatItMissed) {
+  const Agent near("127.0.0.1", {"127.0.0.2"});
+  Agent far("127.0.0.2", {"127.0.0.1"});
+  const Daemon daemon;
+  const Bank checking("127.0.0.1", "127.0.0.1", "Checking");
+  const Bank savings("127.0.0.2", "127.0.0.2", "Savings");
+  far.ask("mute-handler 3 2");
+  const Outcome outcome = domscan({"-d"}, hurried(Duration(300)));
+  EXPECT_EQ(outcome.out, agents(2) + host("127.0.0.2") + kOneOad + kImplementations);
+  const int listings = far.heard("handler") - 2;
+  EXPECT_EQ(outcome.err, "domscan: 1 of " + std::to_string(listings) +
+                             " listings could not be had from the agent at 127.0.0.2 (no answer): "
+                             "some of its objects may not be in the report.\n");
+  EXPECT_EQ(outcome.status, 0);
+}
+
+TEST(ServiceRoad, ReachesAHandlerThatAnAgentOnAnotherHostGivesAsAtEveryAddress) {
+  const Agent near("127.0.0.1", {"127.0.0.2"});
+  Agent far("127.0.0.2", {"127.0.0.1"});
+  // It listens only at its own address, which the tool has to take from where it asked.
+  far.ask("handler-claim 0.0.0.0");
+  const Daemon daemon;
+  const Bank checking("127.0.0.1", "127.0.0.1", "Checking");
+  const Bank savings("127.0.0.2", "127.0.0.2", "Savings");
+  EXPECT_EQ(report({"-d"}), agents(2) + host("127.0.0.2") + kOneOad + kImplementations);
 }
 
 TEST(ServiceRoad, VerifyingLeavesOutAKilledAndASilentServer) {

@@ -2,7 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/agent/agent.h"
 #include "tests/support/files.h"
@@ -30,6 +32,27 @@ inline std::string report(const Command& words, const Environment& environment =
   const Outcome outcome = domscan(words, environment);
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err, "");
+  return outcome.out;
+}
+
+/// The line on standard error that names an agent of which no listing could be had, and why.
+inline std::string unheard(const std::string& agent, const std::string& why) {
+  return "domscan: No listing could be had from the agent at " + agent + " (" + why +
+         "): its objects are not in the report.\n";
+}
+
+/// The standard output of a run that must end with status 0 and name on standard error, in any
+/// order, each of the lines `unheard` gives for `agents`, and nothing else.
+inline std::string report_without(const Command& words, const Environment& environment,
+                                  const std::vector<std::string>& agents, const std::string& why) {
+  const Outcome outcome = domscan(words, environment);
+  EXPECT_EQ(outcome.status, 0);
+  std::vector<std::string> lines;
+  std::istringstream errors(outcome.err);
+  for (std::string line; std::getline(errors, line);) lines.push_back(line + "\n");
+  std::vector<std::string> expected;
+  for (const std::string& agent : agents) expected.push_back(unheard(agent, why));
+  EXPECT_THAT(lines, testing::UnorderedElementsAreArray(expected));
   return outcome.out;
 }
 

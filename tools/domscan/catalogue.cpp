@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "tools/domscan/domain.h"
+#include "tools/domscan/ending.h"
 
 namespace domscan {
 namespace {
@@ -21,7 +22,7 @@ class Pattern {
   explicit Pattern(const char* text) {
     if (::regcomp(&_compiled, text, REG_NOSUB) == 0) return;
     std::cout << "domscan: Invalid regular expression: \n" << text << std::endl;
-    std::exit(EXIT_FAILURE);
+    finish(EXIT_FAILURE);
   }
   Pattern(const Pattern&) = delete;
   Pattern& operator=(const Pattern&) = delete;

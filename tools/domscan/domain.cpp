@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "orblib/tav/src/core/corba_orb.h"
+#include "tools/domscan/ending.h"
 
 namespace domscan {
 
@@ -11,7 +12,7 @@ DSUser& agent_client() {
   DSUser* const user = DSUser::instance(1);
   if (user && user->state() == DS_LOGGED_IN) return *user;
   std::cout << "\ndomscan: There are no agents running in your domain." << std::endl;
-  std::exit(EXIT_SUCCESS);
+  finish(EXIT_SUCCESS);
 }
 
 ObjLocation::Agent_var location_service() {

@@ -18,7 +18,10 @@
 //   forget                                   no longer know any client
 //   probe                                    ask every client whether it is alive
 //   dismiss                                  tell every client to close
-//   mute-handler                             no longer say where the client handler is
+//   mute-handler [N [AFTER]]                 leave N questions for the client handler
+//                                            unanswered, or all of them, after answering AFTER
+//   handler-claim ADDRESS                    say that the client handler is at ADDRESS, which
+//                                            may be 0.0.0.0, though it listens at its own
 //   hold-listings                            take each listing's request, and never answer it
 //   trickle-listings MILLISECONDS            send each listing in pieces, with that pause between
 //   jam-handler                              no longer accept connections to the client handler,
@@ -96,7 +99,15 @@ std::string Server::obey(const std::string& line) {
   } else if (command == "dismiss") {
     ask_clients(DSRequest::REQ_CLOSE);
   } else if (command == "mute-handler") {
-    _handler_muted = true;
+    _handler_answers_first = 0;
+    if (!(words >> _handler_questions_to_ignore)) {
+      _handler_questions_to_ignore = kForever;
+    } else if (words >> _handler_answers_first) {
+      return "ok";
+    }
+    words.clear();
+  } else if (std::string address; command == "handler-claim" && words >> address) {
+    _handler_host = DSAddr(0, address.c_str()).address();
   } else if (command == "hold-listings") {
     _listings_held = true;
   } else if (command == "trickle-listings") {

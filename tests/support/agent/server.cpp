@@ -33,7 +33,8 @@ bool port_is_closed(const DSAddr& address) {
 
 Server::Server(const Options& options)
     : _address(options.port, options.host.c_str()),
-      _claimed(options.claimed.empty() ? _address : DSAddr(options.port, options.claimed.c_str())) {
+      _claimed(options.claimed.empty() ? _address : DSAddr(options.port, options.claimed.c_str())),
+      _handler_host(_address.address()) {
   for (const std::string& peer : options.peers) {
     _peers.emplace(DSAddr(0, peer.c_str()).address(), options.port);
   }
@@ -114,7 +115,8 @@ void Server::on_agent_message(const Endpoint& from, const DSAMessage& message) {
       _impostor->datagrams.send(
           &peer, DSAReply(DSAReply::AREP_LOCATED, message, DSAReply::AST_OK, forged));
     }
-    if (!_handler_muted) answer(new DSAddr(_listings.port(), _address.address()));
+    const bool muted = !spend(_handler_answers_first) && spend(_handler_questions_to_ignore);
+    if (!muted) answer(new DSAddr(_listings.port(), _handler_host));
   } else if (message.type == DSAMessage::AMSG_SUSPECT_PROVIDER && provider) {
     note("suspect", &provider->name);
     examine(*provider);

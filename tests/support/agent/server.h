@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -47,6 +48,8 @@ class Server : public dpIOHandler {
   static constexpr auto kPeerFind = static_cast<DSAMessage::AgentMsgType>(100);
   static constexpr auto kPeerWatch = static_cast<DSAMessage::AgentMsgType>(101);
   static constexpr auto kRefused = static_cast<DSReply::StatusCode>(-99);
+  /// A count of faults that outlasts any test.
+  static constexpr int kForever = std::numeric_limits<int>::max();
 
   /// A client's look-up that the peers have yet to answer.
   struct Search {
@@ -123,8 +126,13 @@ class Server : public dpIOHandler {
   int _to_refuse = 0;
   DSReply::StatusCode _login_status = DSReply::ST_OK;
 
+  /// How many more questions for the client handler it leaves unanswered, after how many more
+  /// answers.
+  int _handler_questions_to_ignore = 0;
+  int _handler_answers_first = 0;
+  /// The address that it gives for the client handler, which listens only at the agent's own.
+  unsigned int _handler_host;
   /// Faults of the client handler and of results, each until the agent ends.
-  bool _handler_muted = false;
   bool _listings_held = false;
   /// The connections of listings that it holds unanswered.
   std::vector<std::unique_ptr<KStcpstream>> _held;

@@ -12,6 +12,8 @@
 
 namespace {
 
+using base::Unheard;
+
 constexpr int kAttempts = 3;
 constexpr unsigned char kPriority = 10;
 /// In seconds: a listing that has sent nothing for so long will not come.
@@ -123,49 +125,63 @@ DSSet* DSUser::_requestAllSets(int& status, const DSRequest& request) {
 
 DSSet* DSUser::_requestSetRemote(int& status, const DSAddr& agent, const DSRequest& request) {
   status = kAgentFailed;
-  if (_silent_agents.passes_by(agent, _silence_patience)) return nullptr;
+  const bool connected = agent.address() == _agent_address.address() && agent.port() == _agent_port;
+  if (_silent_agents.passes_by(agent, connected, _silence_patience)) return nullptr;
   const base::Ref handler(_getClientHandlerAddr(status, agent));
   if (!handler) return nullptr;
   status = kAgentFailed;
   KStcpstream stream;
-  // A handler that never takes the connection is as silent as one that never answers.
   const base::Connection connection = base::connect_within(stream, *handler, kSilence);
-  if (connection == base::Connection::kTimedOut) _silent_agents.note(agent);
   if (connection != base::Connection::kMade ||
       stream.send(request, kPriority) != KStcpstream::kOk) {
+    // A handler that never takes the connection is as silent as one that never answers.
+    _silent_agents.missed(agent, Unheard::kNoConnection, connection == base::Connection::kTimedOut);
     return nullptr;
   }
   const auto reply = base::received<DSReply>(receive_unless_silent(stream, status));
-  if (status == kAgentFailed) _silent_agents.note(agent);
-  return reply ? copy_set_in(*reply) : nullptr;
+  DSSet* const listing = reply ? copy_set_in(*reply) : nullptr;
+  if (listing) {
+    _silent_agents.heard(agent);
+  } else if (status == kAgentFailed) {
+    _silent_agents.missed(agent, Unheard::kNoAnswer, true);
+  } else {
+    _silent_agents.missed(agent, Unheard::kUnreadable, false);
+  }
+  return listing;
 }
 
 DSAddr* DSUser::_getClientHandlerAddr(int& status, const DSAddr& agent) {
   KSudpstream stream;
   base::bind_locally_or_exit(stream);
   status = kAgentFailed;
-  if (base::connect_to(stream, agent) != KSudpstream::kOk) return nullptr;
+  const auto fail = [&](Unheard why, bool silent) -> DSAddr* {
+    _silent_agents.missed(agent, why, silent);
+    return nullptr;
+  };
+  if (base::connect_to(stream, agent) != KSudpstream::kOk) return fail(Unheard::kRefused, false);
   // Nothing else uses the socket. Where nothing listens, the refusal then comes at once.
   const std::optional<sockaddr_in> peer = base::connect_in_system(stream.fd(), agent);
-  if (!peer) return nullptr;
+  if (!peer) return fail(Unheard::kRefused, false);
 
   const DSAMessage question(DSAMessage::AMSG_CLIENT_HANDLER);
   bool answered = false;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     const Heard heard = send_and_await(stream, question, *peer);
-    if (heard == Heard::kRefusal) _silent_agents.note(agent);
-    if (heard == Heard::kRefusal || heard == Heard::kFailure) return nullptr;
+    if (heard == Heard::kRefusal) return fail(Unheard::kRefused, true);
+    if (heard == Heard::kFailure) return fail(Unheard::kNoAnswer, false);
     if (heard == Heard::kNothing) continue;
     answered = true;
     const auto reply = base::received<DSAReply>(stream.receive());
-    if (!reply) return nullptr;
+    if (!reply) return fail(Unheard::kUnreadable, false);
     if (const auto* address = base::object_cast<DSAddr>(reply->object.get())) {
       status = kOk;
-      return new DSAddr(*address);
+      // An agent that listens at every address names none: its handler is where it was asked.
+      const unsigned int host =
+          address->address() != INADDR_ANY ? address->address() : peer->sin_addr.s_addr;
+      return new DSAddr(address->port(), host);
     }
   }
-  if (!answered) _silent_agents.note(agent);
-  return nullptr;
+  return answered ? fail(Unheard::kUnreadable, false) : fail(Unheard::kNoAnswer, true);
 }
 
 DSSet* DSUser::copy_set_in(const DSReply& reply) const {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <climits>
+#include <vector>
 
 #include "orblib/base/src/agent/login.h"
 #include "orblib/base/src/agent/message.h"
@@ -49,7 +50,9 @@ class DSUser : public dpIOHandler, public DSVerify {
 
   static constexpr int kDefaultPort = 14000;
   /// For how many seconds listings pass by an agent whose client handler fell silent, before they
-  /// ask it again, unless `_silence_patience` says otherwise.
+  /// ask it again, unless `_silence_patience` says otherwise. The connected agent, and one that has
+  /// answered, are passed by only when they fall silent in `base::SilentAgents::kSilencesInARow`
+  /// listings in a row.
   static constexpr long kSilencePatience = 60;
   /// A patience that outlasts any run.
   static constexpr long kWholeRun = LONG_MAX;
@@ -60,7 +63,8 @@ class DSUser : public dpIOHandler, public DSVerify {
   /// After how many seconds of silence the agent is asked whether it is alive.
   static int _keep_alive_timer;
   /// `kSilencePatience` at first. A program that makes its listings and ends sets `kWholeRun`, so
-  /// that it waits for each silent agent once, however long it runs.
+  /// that it waits once for each agent that stays silent, and at most twice for the connected agent
+  /// and for one that answered before it fell silent, however long it runs.
   static long _silence_patience;
 
   // Life
@@ -127,6 +131,8 @@ class DSUser : public dpIOHandler, public DSVerify {
   DSSet* allNames(int& status, int all);
   /// The same with only `DSProvider` elements.
   DSSet* allProviders(DSName* name, int& status, int all);
+  /// Each agent of which a listing could not be had, in the order in which the first could not.
+  std::vector<base::AgentTally> unheard_agents() const { return _silent_agents.unheard(); }
 
   // For the dispatcher
 
@@ -202,7 +208,8 @@ class DSUser : public dpIOHandler, public DSVerify {
   DSSet* _requestSets(int& status, const DSRequest& request, int all);
   DSSet* _requestAllSets(int& status, const DSRequest& request);
   /// Both count an agent as silent when it does not answer, or refuses the question, or the
-  /// connection to its client handler is not made in time.
+  /// connection to its client handler is not made in time, or nothing comes on it in time. Each
+  /// listing that asks an agent is counted as had from it or not.
   DSSet* _requestSetRemote(int& status, const DSAddr& agent, const DSRequest& request);
   DSAddr* _getClientHandlerAddr(int& status, const DSAddr& agent);
 
@@ -237,7 +244,7 @@ class DSUser : public dpIOHandler, public DSVerify {
   base::Ref<DSReply> _last_notification;
 
   /// The agents that listings pass by: to its end in a run of the tool, and for a while in a
-  /// process that lives on.
+  /// process that lives on. And what the listings could not have from each.
   base::SilentAgents _silent_agents;
 
   int _uses = 0;
