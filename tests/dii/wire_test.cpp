@@ -130,6 +130,28 @@ TEST_F(Wire, ADeferredRequestFollowsAForward) {
   EXPECT_EQ(number_in(request->return_value()), 2);
 }
 
+TEST_F(Wire, DeferredRequestsWhoseRepliesTogetherPassTheBudgetAreEachRunOnceAndAnswered) {
+  // Together more than the process lets bodies of requests hold, collected the last first.
+  constexpr int kCalls = 8;
+  const test::Bytes padding(std::size_t{40} << 20, 'r');
+  const Scripted far([&padding](Peer& peer, Message& request) {
+    if (request.kind != wire::kRequest) return;
+    peer.send(wire::reply(kOrder, request.id).u32(request.body.u32() + 1).raw(padding));
+  });
+  std::vector<Request_var> requests;
+  for (Long i = 0; i < kCalls; ++i) {
+    requests.push_back(addition(far.proxy, i));
+    requests.back()->send_deferred();
+  }
+  for (Long i = kCalls - 1; i >= 0; --i) {
+    requests[i]->get_response();
+    EXPECT_EQ(failure_of(requests[i]), "");
+    EXPECT_EQ(number_in(requests[i]->return_value()), i + 1);
+  }
+  EXPECT_EQ(std::ssize(far.received(wire::kRequest)), kCalls);
+  EXPECT_EQ(far.server.connections(), 1);
+}
+
 TEST_F(Wire, TheNextResponseIsWhicheverHasComeAndDestructionCancelsTheRest) {
   const Scripted slow(keep_silent);
   const Scripted quick(add_one);
