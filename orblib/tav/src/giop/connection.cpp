@@ -173,7 +173,11 @@ void TAVGIOPConn::send(CORBA_MarshalOutBuffer* buffer, unsigned long timeout) {
 
   const bool outgoing = state == TAVConnection::CONNECTED;
   try {
-    _transport->write(buffer->buffer(), length, timeout);
+    if (outgoing) {
+      write_reading(buffer->buffer(), length, timeout);
+    } else {
+      _transport->write(buffer->buffer(), length, timeout);
+    }
   } catch (const CORBA_NO_RESPONSE&) {
     // The peer would take the next message for the rest of this one.
     if (length != 0) abandon(broken(ETIMEDOUT));

@@ -188,6 +188,8 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler {
 
   static CORBA_MarshalOutBuffer* begin_message(GIOP::MsgType type);
   void post(CORBA_MarshalOutBuffer* buffer);
+  void write_reading(const char* bytes, unsigned long& length, unsigned long timeout);
+  void take_arrived();
   void make_room(std::size_t spared);
   void cut_off();
   void lose_output();
