@@ -86,10 +86,11 @@ TEST(Sending, PastTheBoundOfTheProcessTheQueueThatHoldsTheMostIsCutOff) {
   constexpr std::size_t kBound = std::size_t{3} << 19;
   TAVGIOPConn::most_queued_in_process(kBound);
   Flooded first;
-  // The second's queue takes the two past the bound, while the first's holds more.
+  // The second's queue takes the two past the bound, while the first's holds more. Neither peer
+  // reads, so both queues stall, and the first goes.
   Flooded second;
   const int fd = first.conn->fd();
-  EXPECT_FALSE(first.conn->is_open());
+  EXPECT_TRUE(serve_until([&] { return !first.conn->is_open(); }));
   EXPECT_EQ(first.conn->queued(), 0u);
   EXPECT_EQ(handler_of(fd, dpDispatcher::WriteMask), nullptr);
   EXPECT_EQ(handler_of(fd, dpDispatcher::ReadMask), &first.reader);

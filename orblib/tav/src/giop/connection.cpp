@@ -11,6 +11,7 @@
 #include "orblib/tav/src/giop/arrival_clock.h"
 #include "orblib/tav/src/giop/connection_factory.h"
 #include "orblib/tav/src/giop/message_buffers.h"
+#include "orblib/tav/src/giop/output_room.h"
 #include "orblib/tav/src/iop/util.h"
 #include "orblib/tav/src/settings/global_table.h"
 
@@ -89,6 +90,10 @@ void TAVGIOPConn::serve(dpIOHandler* server) { watch(dpDispatcher::instance(), s
 
 void TAVGIOPConn::watch(dpDispatcher* dispatcher, dpIOHandler* handler) {
   if (_dispatcher || fd() < 0) return;
+  if (handler != this && !_serving) {
+    tav::OutputRoom::instance().enter(*this);
+    _serving = true;
+  }
   _dispatcher = dispatcher;
   _linked_fd = fd();
   _input_handler = handler;
@@ -120,6 +125,7 @@ void TAVGIOPConn::give_up_arrival() {
 }
 
 void TAVGIOPConn::unlink(dpDispatcher* dispatcher) {
+  if (std::exchange(_serving, false)) tav::OutputRoom::instance().leave(*this);
   if (dpDispatcher* linked = std::exchange(_dispatcher, nullptr)) {
     (dispatcher ? dispatcher : linked)->unlink(_linked_fd);
   }
