@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+
 #include <algorithm>
+#include <new>
+#include <optional>
 #include <thread>
 
 #include "orblib/dispatch/src/dispatcher.h"
+#include "tests/giop/failing_allocation.h"
 #include "tests/giop/links.h"
 
 namespace {
@@ -115,6 +120,50 @@ TEST(Sending, PastTheBoundOfTheProcessTheQueueThatHoldsTheMostIsCutOff) {
     EXPECT_TRUE(serve_until([&] { return second.conn->queued() == 0; }));
   }
   EXPECT_TRUE(received == second.sent);
+}
+
+TEST(Sending, AReplyThatFindsNoMemoryToWaitEndsItsConnectionAndLeavesNoTrace) {
+  // The list of queues that hold something has room left, so that only the queue's own store can
+  // fail.
+  { const Flooded first, second; }
+  TAVGIOPConn::most_queued_in_process(1);
+  const Bytes results(256 << 10, 'm');
+  std::optional<Incoming> link;
+  link.emplace();
+  Reader reader(*link->conn);
+  link->conn->serve(&reader);
+  // A small socket, so that each reply waits; the queue's own store fills as they come and go.
+  constexpr int kSmall = 4096;
+  ::setsockopt(link->conn->fd(), SOL_SOCKET, SO_SNDBUF, &kSmall, sizeof kSmall);
+  const GIOP::RequestHeader request;
+  for (CORBA::ULong id = 0; id < 200 && FailingAllocations::refused() == 0; ++id) {
+    GIOP::ReplyHeader header;
+    header.request_id = id;
+    const CORBA_MarshalOutBuffer_var reply = link->conn->create_reply({}, header);
+    reply->put(results.data(), results.size());
+    try {
+      const FailingAllocations failing;
+      link->conn->send_reply(request, header, reply, 0);
+    } catch (const std::bad_alloc&) {
+      // What was written of the reply is all the peer gets, and then the end.
+      EXPECT_FALSE(link->conn->is_open());
+      EXPECT_EQ(link->conn->queued(), 0u);
+      EXPECT_LT(link->peer.receive_to_end().size(), reply->length());
+      break;
+    }
+    Bytes received;
+    {
+      const std::jthread peer([&] { received = link->peer.receive(reply->length()); });
+      ASSERT_TRUE(serve_until([&] { return link->conn->queued() == 0; }));
+    }
+    ASSERT_EQ(received.size(), reply->length());
+  }
+  ASSERT_GT(FailingAllocations::refused(), 0) << "every reply found the memory to wait";
+
+  // The queues that remain are all that the bound looks at.
+  link.reset();
+  Flooded other;
+  EXPECT_TRUE(serve_until([&] { return !other.conn->is_open(); }));
 }
 
 TEST(Sending, ClosingGivesUpWhatWaits) {
