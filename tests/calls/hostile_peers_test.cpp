@@ -174,8 +174,8 @@ TEST_F(UnreadReplies, ClientsThatReadSlowlyAreServedWholeAndOnlyThoseThatNeverRe
   constexpr int kHogs = 8;
   constexpr int kReaders = 4;
   // Small unread replies pin the bound, and each reader's reply is larger than any of them.
-  const Bytes small(6 * kMiB, 'h');
-  const Bytes large(8 * kMiB, 'r');
+  const Bytes small(8 * kMiB, 'h');
+  const Bytes large(12 * kMiB, 'r');
   std::vector<wire::Peer> hogs;
   for (std::uint32_t id = 1; id <= kHogs; ++id) {
     wire::Peer& hog = hogs.emplace_back(server.where.port);
@@ -188,7 +188,7 @@ TEST_F(UnreadReplies, ClientsThatReadSlowlyAreServedWholeAndOnlyThoseThatNeverRe
   std::vector<std::unique_ptr<SlowReader>> readers;
   for (std::uint32_t id = 1; id <= kReaders; ++id) {
     readers.push_back(std::make_unique<SlowReader>(
-        server.where.port, request(id, "echo").octets(large).message(), 2 * kMiB));
+        server.where.port, request(id, "echo").octets(large).message(), 4 * kMiB));
   }
   for (int i = 0; i < kReaders; ++i) {
     std::optional<wire::Message> answer = readers[i]->answer();
@@ -196,12 +196,13 @@ TEST_F(UnreadReplies, ClientsThatReadSlowlyAreServedWholeAndOnlyThoseThatNeverRe
     EXPECT_EQ(answer->body.octets(), large) << i;
   }
 
+  // A newcomer is served once the replies fit the bound again.
+  wire::Peer caller(server.where.port);
+  EXPECT_EQ(caller.call(request(1, "add").u32(1)).body.u32(), 1u);
   int cut = 0;
   // A hog that was not cut gets its reply whole once it reads, and the reply is larger.
   for (wire::Peer& hog : hogs) cut += hog.receive(small.size()).size() < small.size();
   EXPECT_GE(cut, 1) << "replies that nobody reads kept more than the bound";
-  wire::Peer caller(server.where.port);
-  EXPECT_EQ(caller.call(request(1, "add").u32(1)).body.u32(), 1u);
 }
 
 TEST_F(HostilePeers, LargeMessagesThatArriveTogetherShareOneBudget) {

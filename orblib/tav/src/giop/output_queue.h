@@ -60,6 +60,9 @@ class OutputQueue {
   /// the buffer afterwards. When it raises, for want of memory, nothing has changed.
   void push(CORBA_MarshalOutBuffer* buffer, std::size_t written);
 
+  /// Whether the socket has taken less than `kUsefulProgress` in the `kPatience` up to `now`.
+  bool has_stalled(Clock::time_point now) const { return now - _progress_mark >= kPatience; }
+
   /// Writes what the transport takes without waiting. Raises what the transport raises.
   void write_to(TAVConnection& transport);
 
@@ -72,7 +75,6 @@ class OutputQueue {
     std::size_t written;
   };
 
-  bool has_stalled(Clock::time_point now) const { return now - _progress_mark >= kPatience; }
   void count_progress(std::size_t taken);
   void leave_holders();
 

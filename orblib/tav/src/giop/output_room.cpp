@@ -34,6 +34,10 @@ void OutputRoom::cut_stalled(const OutputQueue* sparing, std::size_t spared) {
   while (OutputQueue::past_bound(spared)) {
     TAVGIOPConn* const stalled = OutputQueue::fullest_stalled(now, sparing, spared);
     if (!stalled) return;
+    // While the process was busy elsewhere it wrote nothing, which the peer must not pay for: what
+    // the socket takes now is what the peer took meanwhile.
+    stalled->outputReady(stalled->_linked_fd);
+    if (stalled->_output.empty() || !stalled->_output.has_stalled(now)) continue;
     if (&stalled->_output == sparing) {
       sparing = nullptr;
       spared = 0;
