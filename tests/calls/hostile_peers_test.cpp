@@ -5,6 +5,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
+#include <optional>
+#include <thread>
 
 #include "tests/calls/far_server.h"
 
@@ -128,6 +131,78 @@ TEST_F(UnreadReplies, HoldNoMoreThanTheBoundWhileReadersAreServed) {
   }
   EXPECT_GE(closed, kHogs - 2);
   EXPECT_EQ(caller.call(request(kHogs + 1, "add").u32(1)).body.u32(), kHogs + 1);
+}
+
+/// A client that sends one request and reads its answer at `rate` bytes a second, through a
+/// small receive buffer, so that the server's socket takes no more than it reads.
+class SlowReader {
+ public:
+  SlowReader(std::uint16_t port, const Bytes& request, std::size_t rate)
+      : _thread([this, port, request, rate] { run(port, request, rate); }) {}
+
+  /// The answer, or nothing when the connection ended first.
+  std::optional<wire::Message> answer() {
+    _thread.join();
+    return std::move(_answer);
+  }
+
+ private:
+  void run(std::uint16_t port, const Bytes& request, std::size_t rate) {
+    wire::Peer peer(port);
+    constexpr int kBuffer = 64 << 10;
+    ::setsockopt(peer.fd(), SOL_SOCKET, SO_RCVBUF, &kBuffer, sizeof kBuffer);
+    if (!peer.send(request)) return;
+    Bytes whole = peer.receive(wire::kHeaderSize);
+    if (whole.size() < wire::kHeaderSize) return;
+    const std::size_t size = wire::announced_size(whole);
+    const auto start = test::Clock::now();
+    for (std::size_t done = 0; done < size;) {
+      const Bytes chunk = peer.receive(std::min<std::size_t>(kBuffer, size - done));
+      whole.insert(whole.end(), chunk.begin(), chunk.end());
+      done += chunk.size();
+      if (chunk.empty()) return;
+      std::this_thread::sleep_until(start + std::chrono::microseconds(done * 1'000'000 / rate));
+    }
+    _answer.emplace(std::move(whole));
+  }
+
+  std::optional<wire::Message> _answer;
+  std::thread _thread;
+};
+
+TEST_F(UnreadReplies, ClientsThatReadSlowlyAreServedWholeAndOnlyThoseThatNeverReadAreCut) {
+  constexpr int kHogs = 8;
+  constexpr int kReaders = 4;
+  // Small unread replies pin the bound, and each reader's reply is larger than any of them.
+  const Bytes small(8 * kMiB, 'h');
+  const Bytes large(12 * kMiB, 'r');
+  std::vector<wire::Peer> hogs;
+  for (std::uint32_t id = 1; id <= kHogs; ++id) {
+    wire::Peer& hog = hogs.emplace_back(server.where.port);
+    constexpr int kBuffer = 64 << 10;
+    ::setsockopt(hog.fd(), SOL_SOCKET, SO_RCVBUF, &kBuffer, sizeof kBuffer);
+    ASSERT_TRUE(hog.send(request(id, "echo").octets(small)));
+    ASSERT_TRUE(test::readable(hog.fd(), 20s)) << "no reply began for " << id;
+  }
+
+  std::vector<std::unique_ptr<SlowReader>> readers;
+  for (std::uint32_t id = 1; id <= kReaders; ++id) {
+    readers.push_back(std::make_unique<SlowReader>(
+        server.where.port, request(id, "echo").octets(large).message(), 4 * kMiB));
+  }
+  for (int i = 0; i < kReaders; ++i) {
+    std::optional<wire::Message> answer = readers[i]->answer();
+    ASSERT_TRUE(answer) << "reader " << i << " was cut off";
+    EXPECT_EQ(answer->body.octets(), large) << i;
+  }
+
+  // A newcomer is served once the replies fit the bound again.
+  wire::Peer caller(server.where.port);
+  EXPECT_EQ(caller.call(request(1, "add").u32(1)).body.u32(), 1u);
+  int cut = 0;
+  // A hog that was not cut gets its reply whole once it reads, and the reply is larger.
+  for (wire::Peer& hog : hogs) cut += hog.receive(small.size()).size() < small.size();
+  EXPECT_GE(cut, 1) << "replies that nobody reads kept more than the bound";
 }
 
 TEST_F(HostilePeers, LargeMessagesThatArriveTogetherShareOneBudget) {

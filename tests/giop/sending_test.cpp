@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+
 #include <algorithm>
+#include <new>
+#include <optional>
 #include <thread>
 
 #include "orblib/dispatch/src/dispatcher.h"
+#include "tests/giop/failing_allocation.h"
 #include "tests/giop/links.h"
 
 namespace {
@@ -41,6 +46,10 @@ bool serve_until(Condition holds) {
 /// A connection whose peer has stopped reading: more than the most it may hold is queued.
 struct Flooded : Incoming {
   Flooded() {
+    // Buffers of a fixed size, which the system does not grow while the peer does not read.
+    constexpr int kFixed = 256 << 10;
+    ::setsockopt(conn->fd(), SOL_SOCKET, SO_SNDBUF, &kFixed, sizeof kFixed);
+    ::setsockopt(peer.fd(), SOL_SOCKET, SO_RCVBUF, &kFixed, sizeof kFixed);
     conn->serve(&reader);
     for (CORBA::ULong id = 0; conn->queued() <= TAVGIOPConn::kMostQueued && id < 1000; ++id) {
       GIOP::ReplyHeader header;
@@ -83,13 +92,21 @@ TEST(Sending, WhatThePeerDoesNotTakeWaitsAndStopsItsRequests) {
 }
 
 TEST(Sending, PastTheBoundOfTheProcessTheQueueThatHoldsTheMostIsCutOff) {
-  constexpr std::size_t kBound = std::size_t{3} << 19;
-  TAVGIOPConn::most_queued_in_process(kBound);
   Flooded first;
-  // The second's queue takes the two past the bound, while the first's holds more.
+  // Whatever the sockets take meanwhile, the queues stay past the bound until one goes. Only the
+  // first's peer never reads, so its queue stalls, and it goes.
+  TAVGIOPConn::most_queued_in_process(1);
   Flooded second;
   const int fd = first.conn->fd();
-  EXPECT_FALSE(first.conn->is_open());
+  Bytes received;
+  {
+    const std::jthread peer([&] { received = second.peer.receive(second.sent.size()); });
+    EXPECT_TRUE(serve_until([&] { return !first.conn->is_open(); }));
+    EXPECT_TRUE(serve_until([&] { return second.conn->queued() == 0; }));
+  }
+  EXPECT_TRUE(second.conn->is_open());
+  EXPECT_TRUE(received == second.sent);
+
   EXPECT_EQ(first.conn->queued(), 0u);
   EXPECT_EQ(handler_of(fd, dpDispatcher::WriteMask), nullptr);
   EXPECT_EQ(handler_of(fd, dpDispatcher::ReadMask), &first.reader);
@@ -102,18 +119,88 @@ TEST(Sending, PastTheBoundOfTheProcessTheQueueThatHoldsTheMostIsCutOff) {
   Incoming third;
   GIOP::ReplyHeader header;
   const CORBA_MarshalOutBuffer_var large = third.conn->create_reply({}, header);
-  const Bytes results(4 * kBound, 'l');
+  const Bytes results(std::size_t{6} << 20, 'l');
   large->put(results.data(), results.size());
   third.conn->send_reply({}, header, large, 0);
-  EXPECT_GT(third.conn->queued(), kBound);
+  EXPECT_GT(third.conn->queued(), 0u);
+  EXPECT_TRUE(third.conn->is_open());
   EXPECT_TRUE(second.conn->is_open());
+}
+
+TEST(Sending, AQueueWhosePeerReadWhileTheProcessWasBusyIsNotCut) {
+  Flooded hog;
+  Flooded reader;
+  // The reader's queue holds the most.
+  for (CORBA::ULong id = 0; id < 8; ++id) {
+    GIOP::ReplyHeader header;
+    header.request_id = 1000 + id;
+    const CORBA_MarshalOutBuffer_var reply = reader.conn->create_reply({}, header);
+    const Bytes results(64 << 10, 'r');
+    reply->put(results.data(), results.size());
+    reader.conn->send_reply({}, header, reply, 0);
+    reader.sent = std::move(reader.sent) + bytes_of(reply->buffer(), reply->length());
+  }
+  ASSERT_GT(reader.conn->queued(), hog.conn->queued());
+  // Whatever the sockets take, the queues stay past the bound.
+  TAVGIOPConn::most_queued_in_process(1);
 
   Bytes received;
   {
-    const std::jthread peer([&] { received = second.peer.receive(second.sent.size()); });
-    EXPECT_TRUE(serve_until([&] { return second.conn->queued() == 0; }));
+    const std::jthread peer([&] { received = reader.peer.receive(reader.sent.size()); });
+    // Busy past the patience of the queues, while the reader's peer takes what its socket holds.
+    std::this_thread::sleep_for(tav::OutputQueue::kPatience + std::chrono::seconds(1));
+    const Flooded newcomer;
+    EXPECT_TRUE(reader.conn->is_open());
+    EXPECT_TRUE(serve_until([&] { return reader.conn->queued() == 0; }));
+    // The hog's socket may still take what the system moves on to its peer, and then no more.
+    EXPECT_TRUE(serve_until([&] { return !hog.conn->is_open(); }));
   }
-  EXPECT_TRUE(received == second.sent);
+  EXPECT_TRUE(reader.conn->is_open());
+  EXPECT_TRUE(received == reader.sent);
+}
+
+TEST(Sending, AReplyThatFindsNoMemoryToWaitEndsItsConnectionAndLeavesNoTrace) {
+  // The list of queues that hold something has room left, so that only the queue's own store can
+  // fail.
+  { const Flooded first, second; }
+  TAVGIOPConn::most_queued_in_process(1);
+  const Bytes results(256 << 10, 'm');
+  std::optional<Incoming> link;
+  link.emplace();
+  Reader reader(*link->conn);
+  link->conn->serve(&reader);
+  // A small socket, so that each reply waits; the queue's own store fills as they come and go.
+  constexpr int kSmall = 4096;
+  ::setsockopt(link->conn->fd(), SOL_SOCKET, SO_SNDBUF, &kSmall, sizeof kSmall);
+  const GIOP::RequestHeader request;
+  for (CORBA::ULong id = 0; id < 200 && FailingAllocations::refused() == 0; ++id) {
+    GIOP::ReplyHeader header;
+    header.request_id = id;
+    const CORBA_MarshalOutBuffer_var reply = link->conn->create_reply({}, header);
+    reply->put(results.data(), results.size());
+    try {
+      const FailingAllocations failing;
+      link->conn->send_reply(request, header, reply, 0);
+    } catch (const std::bad_alloc&) {
+      // What was written of the reply is all the peer gets, and then the end.
+      EXPECT_FALSE(link->conn->is_open());
+      EXPECT_EQ(link->conn->queued(), 0u);
+      EXPECT_LT(link->peer.receive_to_end().size(), reply->length());
+      break;
+    }
+    Bytes received;
+    {
+      const std::jthread peer([&] { received = link->peer.receive(reply->length()); });
+      ASSERT_TRUE(serve_until([&] { return link->conn->queued() == 0; }));
+    }
+    ASSERT_EQ(received.size(), reply->length());
+  }
+  ASSERT_GT(FailingAllocations::refused(), 0) << "every reply found the memory to wait";
+
+  // The queues that remain are all that the bound looks at.
+  link.reset();
+  Flooded other;
+  EXPECT_TRUE(serve_until([&] { return !other.conn->is_open(); }));
 }
 
 TEST(Sending, ClosingGivesUpWhatWaits) {

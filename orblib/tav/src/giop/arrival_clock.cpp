@@ -148,7 +148,7 @@ ArrivalClock::Verdict ArrivalClock::judge(Watched& each, const timeval& now, dou
   const bool progressed = arrived != each.arrived_at_last_look;
   each.arrived_at_last_look = arrived;
 
-  if (reader.awaits_room()) {
+  if (reader.awaits_room() || each.conn->input_held_for_others()) {
     // Not the peer's doing, so it is not counted as its age.
     each.waited += counted;
     return Verdict::goes_on;

@@ -11,6 +11,7 @@
 #include "orblib/tav/src/giop/arrival_clock.h"
 #include "orblib/tav/src/giop/connection_factory.h"
 #include "orblib/tav/src/giop/message_buffers.h"
+#include "orblib/tav/src/giop/output_room.h"
 #include "orblib/tav/src/iop/util.h"
 #include "orblib/tav/src/settings/global_table.h"
 
@@ -91,6 +92,10 @@ void TAVGIOPConn::serve(dpIOHandler* server) { watch(dpDispatcher::instance(), s
 
 void TAVGIOPConn::watch(dpDispatcher* dispatcher, dpIOHandler* handler) {
   if (_dispatcher || fd() < 0) return;
+  if (handler != this && !_serving) {
+    tav::OutputRoom::instance().enter(*this);
+    _serving = true;
+  }
   _dispatcher = dispatcher;
   _linked_fd = fd();
   _input_handler = handler;
@@ -129,11 +134,12 @@ void TAVGIOPConn::resume_input() {
 }
 
 /// Ends the message under way, which gives its room back. The connection's reader of input finds
-/// the end at its next read. One whose input is held because its peer leaves its replies unread
-/// would not read again, so it is cut off at once.
+/// the end at its next read, or once the replies of every connection fit again. One whose input
+/// is held because its peer leaves its replies unread would not read again, so it is cut off at
+/// once.
 void TAVGIOPConn::give_up_arrival(int error) {
   _reader.give_up(error);
-  if (_input_held) {
+  if (_input_held && !input_held_for_others()) {
     cut_off();
   } else {
     resume_input();
@@ -150,6 +156,7 @@ void TAVGIOPConn::refuse_reply(CORBA::ULong id) {
 }
 
 void TAVGIOPConn::unlink(dpDispatcher* dispatcher) {
+  if (std::exchange(_serving, false)) tav::OutputRoom::instance().leave(*this);
   if (dpDispatcher* linked = std::exchange(_dispatcher, nullptr)) {
     (dispatcher ? dispatcher : linked)->unlink(_linked_fd);
   }
@@ -210,7 +217,11 @@ void TAVGIOPConn::send(CORBA_MarshalOutBuffer* buffer, unsigned long timeout) {
 
   const bool outgoing = state == TAVConnection::CONNECTED;
   try {
-    _transport->write(buffer->buffer(), length, timeout);
+    if (outgoing) {
+      write_reading(buffer->buffer(), length, timeout);
+    } else {
+      _transport->write(buffer->buffer(), length, timeout);
+    }
   } catch (const CORBA_NO_RESPONSE&) {
     // The peer would take the next message for the rest of this one.
     if (length != 0) abandon(broken(ETIMEDOUT));

@@ -16,6 +16,7 @@ class TAVGIOPConnFactory;
 namespace tav {
 class ArrivalClock;
 class NestedWait;
+class OutputRoom;
 class OwnDispatcher;
 }  // namespace tav
 
@@ -67,7 +68,8 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler {
 
   /// Links to the process dispatcher with `server` as the handler. Its `inputReady` is called for
   /// input on the descriptor, and again for every message that `try_receive` has read ahead, but
-  /// not while more than `kMostQueued` bytes wait to be written.
+  /// not while more than `kMostQueued` bytes wait to be written, nor while the queues of the
+  /// process hold more than their bound (tav::OutputRoom).
   void serve(dpIOHandler* server);
 
   /// Leaves `dispatcher` (null: the one linked to). Does nothing when not linked.
@@ -96,8 +98,10 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler {
   std::size_t queued() const { return _output.size(); }
 
   /// What the queues of all accepted connections may hold together, beside the message that one of
-  /// them has just queued; 0 means no limit. Past it, the connection whose queue holds the most is
-  /// closed, without a CloseConnection, and its server hears of the end as from a failed write.
+  /// them has just queued; 0 means no limit. Past it, of the queues whose peers have stopped taking
+  /// their bytes, the one that holds the most is closed, without a CloseConnection, and its server
+  /// hears of the end as from a failed write. While every queue drains, no request is read until
+  /// they are back within the bound.
   static void most_queued_in_process(std::size_t limit) { tav::OutputQueue::most_held(limit); }
 
   /// The next message, which the caller releases, or null while it is incomplete.
@@ -188,11 +192,13 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler {
  private:
   friend class TAVGIOPConnFactory;
   friend class tav::ArrivalClock;
+  friend class tav::OutputRoom;
   friend class tav::OwnDispatcher;
 
   static CORBA_MarshalOutBuffer* begin_message(GIOP::MsgType type);
   void post(CORBA_MarshalOutBuffer* buffer);
-  void make_room(std::size_t spared);
+  void write_reading(const char* bytes, unsigned long& length, unsigned long timeout);
+  void take_arrived();
   void cut_off();
   void lose_output();
   void follow_queue();
@@ -202,6 +208,9 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler {
   void await_room();
   void resume_input();
   void give_up_arrival(int error);
+  /// Whether input is held only while the replies of every connection together wait for room:
+  /// not this peer's doing, unlike a queue of its own that it leaves unread.
+  bool input_held_for_others() const { return _input_held && _output.size() <= kMostQueued; }
   void refuse_reply(CORBA::ULong id);
   void abandon(const CORBA_Exception& failure);
   [[noreturn]] void time_out();
@@ -227,9 +236,12 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler {
   // Null while not linked.
   dpDispatcher* _dispatcher = nullptr;
   int _linked_fd = -1;
-  // Who reads when input comes, and whether it is kept from reading while the queue is full.
+  // Who reads when input comes, and whether it is kept from reading: while the queue is full, or
+  // while the process waits for room in all the queues (tav::OutputRoom).
   dpIOHandler* _input_handler = nullptr;
   bool _input_held = false;
+  // Whether the connection serves requests, whose input the process holds while it waits for room.
+  bool _serving = false;
   // Whether the clock of arrivals has the connection in view, and whether it has the connection
   // read again once room comes back.
   bool _arrival_watched = false;

@@ -1,7 +1,10 @@
 // How an accepted connection sends without ever waiting for its peer.
+#include <new>
+
 #include "orblib/CORBA/src/exceptions/system_exceptions.h"
 #include "orblib/dispatch/src/dispatcher.h"
 #include "orblib/tav/src/giop/connection.h"
+#include "orblib/tav/src/giop/output_room.h"
 
 void TAVGIOPConn::post(CORBA_MarshalOutBuffer* buffer) {
   const std::size_t length = buffer->length();
@@ -9,22 +12,15 @@ void TAVGIOPConn::post(CORBA_MarshalOutBuffer* buffer) {
   const std::size_t written =
       _output.empty() ? _transport->write_some(buffer->buffer(), length) : 0;
   if (written == length) return;
-  _output.push(buffer, written);
-  follow_queue();
-  make_room(length - written);
-}
-
-/// Keeps what the process's queues hold, beside the `spared` bytes just queued here, within their
-/// bound, by closing the connection that holds the most until it fits. A peer that reads takes its
-/// replies as they come, so one that does not is the first to go.
-void TAVGIOPConn::make_room(std::size_t spared) {
-  const std::size_t most = tav::OutputQueue::most_held();
-  while (most != 0 && tav::OutputQueue::held_in_process() - spared > most) {
-    TAVGIOPConn* const fullest = tav::OutputQueue::fullest(_output, spared);
-    if (!fullest) return;
-    fullest->cut_off();
-    if (fullest == this) return;
+  try {
+    _output.push(buffer, written);
+  } catch (const std::bad_alloc&) {
+    // The peer would wait for ever for the rest, or take the next message for it.
+    cut_off();
+    throw;
   }
+  follow_queue();
+  tav::OutputRoom::instance().make(_output, length - written);
 }
 
 /// Ends the stream and gives up what waits to be written. The server may be busy further up the
@@ -43,6 +39,7 @@ int TAVGIOPConn::outputReady(int) {
     return 0;
   }
   follow_queue();
+  tav::OutputRoom::instance().check_drained();
   return 0;
 }
 
@@ -51,10 +48,12 @@ void TAVGIOPConn::lose_output() {
   _output.clear();
   follow_queue();
   if (_dispatcher) _dispatcher->setReady(_linked_fd, dpDispatcher::ReadMask);
+  tav::OutputRoom::instance().check_drained();
 }
 
-/// Has the dispatcher write while anything is queued, and read only while little is: a peer that
-/// does not take its replies then holds up no one but itself.
+/// Has the dispatcher write while anything is queued, and read only while little is and the
+/// process has room for replies: a peer that does not take its replies then holds up no one but
+/// itself.
 void TAVGIOPConn::follow_queue() {
   if (!_dispatcher) return;
   if (_output.empty()) {
@@ -63,7 +62,7 @@ void TAVGIOPConn::follow_queue() {
     _dispatcher->link(_linked_fd, dpDispatcher::WriteMask, this);
   }
 
-  const bool hold = _output.size() > kMostQueued;
+  const bool hold = _output.size() > kMostQueued || (_serving && tav::OutputRoom::is_waiting());
   if (hold == _input_held) return;
   _input_held = hold;
   if (hold) {

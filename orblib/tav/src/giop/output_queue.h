@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <deque>
 #include <vector>
@@ -13,11 +14,19 @@ namespace tav {
 
 /// The messages of one connection that its socket has not yet taken, in the order they were sent.
 /// It holds a reference to each message's buffer instead of a copy of its bytes. The queues of the
-/// whole process are counted together, so that what they hold can be bounded.
+/// whole process are counted together, so that what they hold can be bounded, and each tells
+/// whether its peer takes what it holds.
 class OutputQueue {
  public:
+  using Clock = std::chrono::steady_clock;
+
   /// What the queues of the process may hold, beside the message just queued, unless changed.
   static constexpr std::size_t kDefaultMostHeld = std::size_t{256} << 20;
+
+  /// A queue drains while its socket takes this much within `kPatience`: 16 KiB a second, far
+  /// below a link of 1 Mbit/s. One that takes less has stalled, and is the first to give way.
+  static constexpr std::size_t kUsefulProgress = std::size_t{64} << 10;
+  static constexpr Clock::duration kPatience = std::chrono::seconds(4);
 
   explicit OutputQueue(TAVGIOPConn& owner) : _owner(owner) {}
   OutputQueue(const OutputQueue&) = delete;
@@ -37,13 +46,22 @@ class OutputQueue {
   static std::size_t most_held() { return _most_held; }
   static void most_held(std::size_t limit) { _most_held = limit; }
 
-  /// The connection whose queue holds the most, not counting the last `spared` bytes of
-  /// `sparing`; null when none holds anything else.
-  static TAVGIOPConn* fullest(const OutputQueue& sparing, std::size_t spared);
+  /// Whether the queues hold more than the bound, not counting the last `spared` bytes queued.
+  static bool past_bound(std::size_t spared = 0) {
+    return _most_held != 0 && _held_in_process - spared > _most_held;
+  }
+
+  /// Of the queues that have stalled by `now`, the connection of the one that holds the most, not
+  /// counting the last `spared` bytes of `sparing`; null when none has.
+  static TAVGIOPConn* fullest_stalled(Clock::time_point now, const OutputQueue* sparing = nullptr,
+                                      std::size_t spared = 0);
 
   /// Queues the bytes of `buffer` from `written` on, and takes a reference to it. Nobody may change
-  /// the buffer afterwards.
+  /// the buffer afterwards. When it raises, for want of memory, nothing has changed.
   void push(CORBA_MarshalOutBuffer* buffer, std::size_t written);
+
+  /// Whether the socket has taken less than `kUsefulProgress` in the `kPatience` up to `now`.
+  bool has_stalled(Clock::time_point now) const { return now - _progress_mark >= kPatience; }
 
   /// Writes what the transport takes without waiting. Raises what the transport raises.
   void write_to(TAVConnection& transport);
@@ -57,11 +75,15 @@ class OutputQueue {
     std::size_t written;
   };
 
+  void count_progress(std::size_t taken);
   void leave_holders();
 
   TAVGIOPConn& _owner;
   std::deque<Message> _messages;
   std::size_t _size = 0;
+  // Since when the socket has taken less than `kUsefulProgress`, and how much.
+  Clock::time_point _progress_mark{};
+  std::size_t _taken_since_mark = 0;
 
   static inline std::size_t _held_in_process = 0;
   static inline std::size_t _most_held = kDefaultMostHeld;

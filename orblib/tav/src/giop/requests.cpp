@@ -1,6 +1,8 @@
 // The messages that the client's side of a connection sends.
 #include <algorithm>
+#include <cerrno>
 #include <memory>
+#include <utility>
 
 #include "orblib/CORBA/src/exceptions/system_exceptions.h"
 #include "orblib/base/src/process/scope.h"
@@ -8,6 +10,10 @@
 #include "orblib/tav/src/iop/util.h"
 
 namespace {
+
+CORBA_COMM_FAILURE broken(int error) {
+  return {static_cast<CORBA::ULong>(error), CORBA::COMPLETED_NO};
+}
 
 GIOP::MsgType answer_type_for(CORBA_MarshalOutBuffer& request) {
   const bool locates =
@@ -43,6 +49,34 @@ void TAVGIOPConn::send_request(CORBA::ULong id, CORBA_MarshalOutBuffer* buffer,
   base::ScopeExit forget([&] { forget_waiter(id); });
   send(buffer, timeout);
   forget.dismiss();
+}
+
+/// Writes all `length` bytes, waiting at most `timeout` for each stretch, and leaves in `length`
+/// the count written. Answers that arrive meanwhile go to their waiters: a server may stop reading
+/// while its answers to this client wait to be read, and would then never take the rest.
+void TAVGIOPConn::write_reading(const char* bytes, unsigned long& length, unsigned long timeout) {
+  const unsigned long wanted = std::exchange(length, 0);
+  // As the blocking transfer leaves it, so that a wait for the answer may block in the read.
+  _transport->blocking(timeout == 0);
+  for (;;) {
+    length += _transport->write_some(bytes + length, wanted - length);
+    if (length == wanted) return;
+    const int ready = _transport->wait_for_write(timeout, true);
+    if (ready == 0) throw CORBA_NO_RESPONSE();
+    if (ready < 0) throw broken(errno);
+    take_arrived();
+  }
+}
+
+/// Hands what has arrived to its waiters, as `inputReady` does. A failure that closed the
+/// connection ends the caller's transfer with it.
+void TAVGIOPConn::take_arrived() {
+  try {
+    while (const TAV_var<TAVGIOPMessage> message = try_receive()) deliver(*message);
+  } catch (const CORBA_Exception& failure) {
+    set_excep(failure);
+    if (!is_open()) throw;
+  }
 }
 
 /// Sends a request, bounding the whole send and not only each stretch. Gives the seconds it took.

@@ -87,6 +87,11 @@ int TAVConnection::wait_for_read(unsigned long timeout) {
   }
 }
 
+int TAVConnection::wait_for_write(unsigned long timeout, bool or_read) {
+  const short events = or_read ? POLLOUT | POLLIN : POLLOUT;
+  return tav::wait_for_event(_fd, events, tav::limit_of(timeout));
+}
+
 TAVConnFactory::TAVConnFactory(CORBA::ULong tag) : _tag(tag) { factories().add(tag, this); }
 
 TAVConnFactory::~TAVConnFactory() { factories().removeKey(_tag); }

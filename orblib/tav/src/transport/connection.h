@@ -86,6 +86,10 @@ class TAVConnection : public TAVResource {
   /// 1 when data is there within `timeout` (0: now), 0 when none is, -1 on a failure.
   int wait_for_read(unsigned long timeout);
 
+  /// 1 when, within `timeout` (0: no limit), a write would take bytes, or with `or_read` a read
+  /// would find data or a failure; 0 at the time-out, -1 when the wait fails.
+  int wait_for_write(unsigned long timeout, bool or_read);
+
  protected:
   explicit TAVConnection(CORBA::ULong profile_id) : _profile_id(profile_id) {}
 
