@@ -205,6 +205,43 @@ TEST_F(UnreadReplies, ClientsThatReadSlowlyAreServedWholeAndOnlyThoseThatNeverRe
   EXPECT_GE(cut, 1) << "replies that nobody reads kept more than the bound";
 }
 
+/// Replies past the bound, whose clients all read, hold every connection's input for longer than
+/// a message may go without a byte.
+class RepliesThatDrain : public HostilePeers {
+ protected:
+  static constexpr int kTimeout = 2;
+  RepliesThatDrain() : HostilePeers({"-OAoutputMax", "16", "-OAreadTimeout", "2"}) {}
+};
+
+TEST_F(RepliesThatDrain, HoldAMessageBegunBeforeThemWithoutCountingItAgainstItsPeer) {
+  const Bytes body(64 << 10, 'b');
+  const Bytes whole = request(9, "echo").octets(body).message();
+  const auto half = whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2);
+  wire::Peer begun(server.where.port);
+  ASSERT_TRUE(begun.send(Bytes(whole.begin(), half)));
+  std::this_thread::sleep_for(300ms);
+
+  // 36 MiB of replies drained at 3 MiB/s stay past the 16 MiB bound for about 7 seconds.
+  const Bytes large(12 * kMiB, 'r');
+  std::vector<std::unique_ptr<SlowReader>> readers;
+  for (std::uint32_t id = 1; id <= 3; ++id) {
+    readers.push_back(std::make_unique<SlowReader>(
+        server.where.port, request(id, "echo").octets(large).message(), kMiB));
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(2 * kTimeout + 1));
+  ASSERT_TRUE(begun.send(Bytes(half, whole.end())));
+  for (auto& reader : readers) {
+    std::optional<wire::Message> answer = reader->answer();
+    ASSERT_TRUE(answer) << "a reader was cut off";
+    EXPECT_EQ(answer->body.octets(), large);
+  }
+  Bytes reply = begun.receive(wire::kHeaderSize);
+  ASSERT_EQ(reply.size(), wire::kHeaderSize) << "the connection of the message begun was closed";
+  const Bytes rest = begun.receive(wire::announced_size(reply));
+  reply.insert(reply.end(), rest.begin(), rest.end());
+  EXPECT_EQ(wire::Message(std::move(reply)).body.octets(), body);
+}
+
 TEST_F(HostilePeers, LargeMessagesThatArriveTogetherShareOneBudget) {
   constexpr std::size_t kLargestBody = 256 * kMiB;
   constexpr std::size_t kSent = 250 * kMiB;
