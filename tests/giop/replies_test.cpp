@@ -98,30 +98,40 @@ TEST(Replies, ThatWaitToBeCollectedAreNeverRefusedForWhatTheyHoldTogether) {
 
 TEST(Replies, OneLargerThanAnyBodyMayBeFailsOnlyItsOwnCall) {
   constexpr std::size_t kSize = std::size_t{300} << 20;
-  Outgoing link;
-  const CORBA::ULong large = link.ask();
-  const CORBA::ULong next = link.ask();
-  const std::jthread answers([&] {
-    const Bytes reply = wire::reply(Order::big, large).message();
-    Bytes start = wire::header(Order::big, wire::kReply, kSize).bytes();
-    start.insert(start.end(), reply.begin() + wire::kHeaderSize, reply.end());
-    link.peer.send(start);
-    const Bytes filler(std::size_t{1} << 20, 'f');
-    for (std::size_t left = kSize - (start.size() - wire::kHeaderSize); left != 0;) {
-      const std::size_t piece = std::min(left, filler.size());
-      link.peer.send(Bytes(filler.begin(), filler.begin() + piece));
-      left -= piece;
+  // The reply header comes with the message header, or a while after it.
+  for (const bool header_apart : {false, true}) {
+    SCOPED_TRACE(header_apart ? "reply header apart" : "reply header with it");
+    Outgoing link;
+    const CORBA::ULong large = link.ask();
+    const CORBA::ULong next = link.ask();
+    const std::jthread answers([&] {
+      const Bytes reply = wire::reply(Order::big, large).message();
+      Bytes start = wire::header(Order::big, wire::kReply, kSize).bytes();
+      if (header_apart) {
+        link.peer.send(start);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        start.clear();
+      }
+      start.insert(start.end(), reply.begin() + wire::kHeaderSize, reply.end());
+      link.peer.send(start);
+      const Bytes filler(std::size_t{1} << 20, 'f');
+      const std::size_t header_part = reply.size() - wire::kHeaderSize;
+      for (std::size_t left = kSize - header_part; left != 0;) {
+        const std::size_t piece = std::min(left, filler.size());
+        link.peer.send(Bytes(filler.begin(), filler.begin() + piece));
+        left -= piece;
+      }
+      link.peer.send(wire::reply(Order::big, next).u32(11).message());
+    });
+    try {
+      link.result(large);
+      ADD_FAILURE() << "the reply too large to take was taken";
+    } catch (const CORBA_IMP_LIMIT& refused) {
+      EXPECT_EQ(refused.minor, static_cast<CORBA::ULong>(EMSGSIZE));
+      EXPECT_EQ(refused.completed, CORBA::COMPLETED_YES);
     }
-    link.peer.send(wire::reply(Order::big, next).u32(11).message());
-  });
-  try {
-    link.result(large);
-    ADD_FAILURE() << "the reply too large to take was taken";
-  } catch (const CORBA_IMP_LIMIT& refused) {
-    EXPECT_EQ(refused.minor, static_cast<CORBA::ULong>(EMSGSIZE));
-    EXPECT_EQ(refused.completed, CORBA::COMPLETED_YES);
+    EXPECT_EQ(link.result(next), 11u);
   }
-  EXPECT_EQ(link.result(next), 11u);
 }
 
 TEST(Replies, AFailureOfTheConnectionReachesEveryWaiter) {
@@ -133,7 +143,8 @@ TEST(Replies, AFailureOfTheConnectionReachesEveryWaiter) {
   const Case cases[] = {
       {{}, CORBA_COMM_FAILURE::_description, false},
       {hex("'GIOP' 0100 00 05 00000000"), CORBA_TRANSIENT::_description, false},
-      {hex("'GIOP' 0100 00 01 7fffffff"), CORBA_COMM_FAILURE::_description, false},
+      // A reply as large waits for its own header, to fail its call alone.
+      {hex("'GIOP' 0100 00 00 7fffffff"), CORBA_COMM_FAILURE::_description, false},
       {hex("'GIOP' 0102 00 01 00000010"), CORBA_INV_OBJREF::_description, false},
       {hex("'HTTP/1.0 400'"), CORBA_INV_OBJREF::_description, false},
       {hex("'GIOP' 0100 00 06 00000000"), CORBA_INV_OBJREF::_description, true},

@@ -66,7 +66,7 @@ TAVGIOPMessage* MessageReader::next(TAVConnection& transport, bool may_wait) {
 
 bool MessageReader::has_pending() const {
   if (_ending != 0) return true;
-  if (_awaiting_room || staged() < GIOP::kHeaderSize) return false;
+  if (_awaiting_room || _reply_header_awaited || staged() < GIOP::kHeaderSize) return false;
   const GIOP::MessageHeader header = staged_header();
   return !header.is_supported() || header.message_size > kLargestBody ||
          header.message_size <= staged() - GIOP::kHeaderSize;
@@ -75,6 +75,7 @@ bool MessageReader::has_pending() const {
 void MessageReader::reset() {
   _begin = _end = _to_skip = 0;
   _awaiting_room = false;
+  _reply_header_awaited = false;
   _body = nullptr;
   _share.give_back();
 }
@@ -97,7 +98,7 @@ void MessageReader::recycle(TAV_var<TAVGIOPMessage>&& message) {
 TAVGIOPMessage* MessageReader::take_staged() {
   if (_ending != 0) raise_ended(_ending);
   skip_staged();
-  if (_awaiting_room) {
+  if (_awaiting_room || _reply_header_awaited) {
     begin_body();
   } else if (staged() >= GIOP::kHeaderSize) {
     _header = staged_header();
@@ -167,8 +168,9 @@ void MessageReader::begin_body() {
   _begin += _received;
 }
 
-/// Reads the header of a reply too large to take from what came with its message header, so that
-/// its call alone can fail, and skips the rest. Without the whole header there, the stream ends.
+/// Reads the header of a reply too large to take, so that its call alone can fail, and skips the
+/// rest. Until the whole header has come, the reader waits for more of it; a header that does not
+/// fit in the stage ends the stream.
 void MessageReader::skip_oversized_reply() {
   const std::size_t available = staged();
   const TAV_var<CORBA_MarshalInBuffer> start =
@@ -179,8 +181,11 @@ void MessageReader::skip_oversized_reply() {
   try {
     *start >> header;
   } catch (const CORBA_Exception&) {
-    raise_too_large();
+    _reply_header_awaited = available < kStageSize;
+    if (!_reply_header_awaited) raise_too_large();
+    return;
   }
+  _reply_header_awaited = false;
   _refused_reply = header.request_id;
   _to_skip = _header.message_size;
   skip_staged();

@@ -48,7 +48,8 @@ class MessageReader {
 
   /// Whether a message has begun to arrive and its end has not.
   bool is_mid_message() const {
-    return _body || _awaiting_room || _to_skip != 0 || (staged() != 0 && !has_pending());
+    return _body || _awaiting_room || _reply_header_awaited || _to_skip != 0 ||
+           (staged() != 0 && !has_pending());
   }
 
   /// Forgets everything that has arrived.
@@ -114,8 +115,10 @@ class MessageReader {
   // Whether the header under way waits for room before its body is begun.
   bool _awaiting_room = false;
   bool _taking_room = true;
-  // A reply too large to take, whose call has yet to hear of it.
+  // A reply too large to take, whose call has yet to hear of it, and whether the reader waits
+  // for the rest of its reply header, to learn which call that is.
   std::optional<CORBA::ULong> _refused_reply;
+  bool _reply_header_awaited = false;
 
   // What is left of the body of a message that is not understood or not taken.
   std::size_t _to_skip = 0;
