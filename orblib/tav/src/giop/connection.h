@@ -110,8 +110,8 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler {
   /// It never waits, unless `may_wait` lets it block until a message begins. On an accepted
   /// connection, a message that arrives too slowly ends in CORBA_COMM_FAILURE (tav::ArrivalClock).
   /// On an outgoing one, a reply larger than any body may be fails its own call alone, with
-  /// CORBA_IMP_LIMIT (minor EMSGSIZE, COMPLETED_YES), and is skipped, when its reply header came in
-  /// the same read as its message header; otherwise the connection is closed.
+  /// CORBA_IMP_LIMIT (minor EMSGSIZE, COMPLETED_YES), and is skipped, unless its reply header is
+  /// larger than the reader's stage: then the connection is closed.
   TAVGIOPMessage* try_receive(bool may_wait = false);
 
   /// Gives back a message from `try_receive` that the caller has done with, for reuse.

@@ -64,8 +64,8 @@ class MessageReader {
   /// replies a call of this process waits for. They do unless told otherwise.
   void take_room(bool taking) { _taking_room = taking; }
 
-  /// The request id of a reply that was larger than any body may be, whose own header came with
-  /// its message header; its body is skipped, and only its call need fail. Asking forgets it.
+  /// The request id of a reply that was larger than any body may be, once its own header has come;
+  /// its body is skipped, and only its call need fail. Asking forgets it.
   bool has_refused_reply() const { return _refused_reply.has_value(); }
   CORBA::ULong take_refused_reply() { return *std::exchange(_refused_reply, {}); }
 
