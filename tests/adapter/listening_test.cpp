@@ -109,17 +109,23 @@ class StarvedListener : public TAVTCPConn {
   int refusals = 0;
 };
 
-TEST_F(Listening, WithoutADescriptorToFreeTheListenerRestsAndThenTriesAgain) {
-  constexpr auto kWatched = std::chrono::milliseconds(1500);
-  const auto servant = ready("a");
-  wire::Peer busy = connect();
-  const TAV_var<StarvedListener> starving = new StarvedListener;
+/// Has `adapter` listen on loopback through a StarvedListener, which it returns.
+TAV_var<StarvedListener> listen_starved(TAVSimpleAdapter& adapter) {
+  TAV_var<StarvedListener> starving = new StarvedListener;
   IIOP::ProfileBody loopback;
   loopback.host = CORBA::string_dup("127.0.0.1");
   starving->listen(IIOP::make_profile(loopback));
   adapter.listener(TAV_var<TAVGIOPConn>(
                        TAVGIOPConnFactory::create_instance(IOP::TAG_INTERNET_IOP, starving.get()))
                        .get());
+  return starving;
+}
+
+TEST_F(Listening, WithoutADescriptorToFreeTheListenerRestsAndThenTriesAgain) {
+  constexpr auto kWatched = std::chrono::milliseconds(1500);
+  const auto servant = ready("a");
+  wire::Peer busy = connect();
+  const TAV_var<StarvedListener> starving = listen_starved(adapter);
   servant->during_add = [&] {
     // The only connection is busy, so none can be closed to make room.
     CORBA_OctetSequence any_key;
@@ -157,13 +163,7 @@ TEST_F(Listening, AListenerWhoseRestCannotBeginStaysWatched) {
   dpDispatcher::instance(&*dispatcher);
   const base::ScopeExit restore([&] { dpDispatcher::instance(before); });
   const auto servant = ready("a");
-  const TAV_var<StarvedListener> starving = new StarvedListener;
-  IIOP::ProfileBody loopback;
-  loopback.host = CORBA::string_dup("127.0.0.1");
-  starving->listen(IIOP::make_profile(loopback));
-  adapter.listener(TAV_var<TAVGIOPConn>(
-                       TAVGIOPConnFactory::create_instance(IOP::TAG_INTERNET_IOP, starving.get()))
-                       .get());
+  const TAV_var<StarvedListener> starving = listen_starved(adapter);
   CORBA_OctetSequence any_key;
   wire::Peer newcomer(IIOP::body_of(*IOP::TaggedProfile_var(starving->profile(&any_key))).port);
   newcomer.send(request("a", "add").u32(2));
