@@ -28,10 +28,12 @@ Run timed_run(test::Command command) {
   argv.push_back(nullptr);
 
   const base::Descriptor output(::memfd_create("stdout", MFD_CLOEXEC));
+  const base::Descriptor errors(::memfd_create("stderr", MFD_CLOEXEC));
   posix_spawn_file_actions_t actions;
   ::posix_spawn_file_actions_init(&actions);
   const base::ScopeExit destroy([&] { ::posix_spawn_file_actions_destroy(&actions); });
   ::posix_spawn_file_actions_adddup2(&actions, output.get(), STDOUT_FILENO);
+  ::posix_spawn_file_actions_adddup2(&actions, errors.get(), STDERR_FILENO);
 
   pid_t child = 0;
   int status = 0;
@@ -42,9 +44,11 @@ Run timed_run(test::Command command) {
     throw std::runtime_error(command[0] + " failed");
   }
   const std::chrono::duration<double> spent = test::Clock::now() - start;
+  const auto contents = [](const base::Descriptor& file) {
+    return test::read_file("/proc/self/fd/" + std::to_string(file.get()));
+  };
   return {spent.count(), in_seconds(usage.ru_utime) + in_seconds(usage.ru_stime),
-          static_cast<double>(usage.ru_maxrss) / kKiBPerMiB,
-          test::read_file("/proc/self/fd/" + std::to_string(output.get()))};
+          static_cast<double>(usage.ru_maxrss) / kKiBPerMiB, contents(output), contents(errors)};
 }
 
 }  // namespace bench

@@ -12,6 +12,8 @@ struct Run {
   double cpu_seconds;
   double resident_mib;
   std::string out;
+  /// What it wrote on standard error, such as the agents that it could not hear.
+  std::string err;
 };
 
 /// Runs a program to its end, adding as little as can be to its time. Throws unless it succeeds.
