@@ -87,6 +87,16 @@ long datagrams_to_closed_ports() {
   throw std::runtime_error("no count of datagrams to closed ports");
 }
 
+/// Two agents that know each other, the daemon and a bank on each host; either agent can be told
+/// to fall silent.
+struct TwoHosts {
+  Agent near{"127.0.0.1", {"127.0.0.2"}};
+  Agent far{"127.0.0.2", {"127.0.0.1"}};
+  const Daemon daemon;
+  const Bank checking{"127.0.0.1", "127.0.0.1", "Checking"};
+  const Bank savings{"127.0.0.2", "127.0.0.2", "Savings"};
+};
+
 TEST(ServiceRoad, ReportsAWholeDomain) {
   const Agent near("127.0.0.1", {"127.0.0.2"}), far("127.0.0.2", {"127.0.0.1"});
   Daemon daemon;
@@ -214,43 +224,53 @@ TEST(ServiceRoad, ReportsADomainWhoseAgentIsBoundToEveryAddress) {
                                 host("127.0.0.1") + account("Checking") + kDaemon);
 }
 
-TEST(ServiceRoad, AsksTheConnectedAgentAgainAfterAListingThatItMissed) {
-  Agent near("127.0.0.1", {"127.0.0.2"});
-  const Agent far("127.0.0.2", {"127.0.0.1"});
-  const Daemon daemon;
-  const Bank checking("127.0.0.1", "127.0.0.1", "Checking");
-  const Bank savings("127.0.0.2", "127.0.0.2", "Savings");
+TEST(ServiceRoad, AsksAnAgentAgainAfterAListingThatItMissed) {
+  // The connected agent, with which a listing fails, or a peer that has answered before.
+  struct Case {
+    Agent TwoHosts::*agent;
+    const char* silence;
+    std::string address;
+    std::string before;
+    std::string lacking;
+  };
+  const Case cases[] = {
+      // The first listing of the location service fails, and the agents' own road takes its place.
+      {&TwoHosts::near, "mute-handler 3", "127.0.0.1", kAgentError, "some objects of the domain"},
+      {&TwoHosts::far, "mute-handler 3 2", "127.0.0.2", "", "some of its objects"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.address);
+    TwoHosts domain;
+    Agent& agent = domain.*row.agent;
+    agent.ask(row.silence);
+    const Outcome outcome = domscan({"-d"}, hurried(Duration(300)));
+    EXPECT_EQ(outcome.out, agents(2) + host("127.0.0.2") + kOneOad + kImplementations);
+    // Three questions for the listing that it missed, and one for each of the others.
+    const int listings = agent.heard("handler") - 2;
+    EXPECT_EQ(outcome.err, row.before + "domscan: 1 of " + std::to_string(listings) +
+                               " listings could not be had from the agent at " + row.address +
+                               " (no answer): " + row.lacking + " may not be in the report.\n");
+    EXPECT_EQ(outcome.status, 0);
+  }
+}
 
-  // The first listing of the location service fails, and the agents' own road takes its place.
-  near.ask("mute-handler 3");
-  const Outcome outcome = domscan({"-d"}, hurried(Duration(300)));
-  EXPECT_EQ(outcome.out, agents(2) + host("127.0.0.2") + kOneOad + kImplementations);
-  // Three questions for the listing that it missed, and one for each of the others.
-  const int listings = near.heard("handler") - 2;
-  EXPECT_EQ(outcome.err, kAgentError + "domscan: 1 of " + std::to_string(listings) +
-                             " listings could not be had from the agent at 127.0.0.1 (no answer): "
-                             "some objects of the domain may not be in the report.\n");
-  EXPECT_EQ(outcome.status, 0);
-
-  // One that stays silent costs two listings their waits, and is then passed by.
-  near.ask("mute-handler");
-  const int before = near.heard("handler");
+TEST(ServiceRoad, PassesByTheConnectedAgentAfterTwoSilencesInARow) {
+  TwoHosts domain;
+  domain.near.ask("mute-handler");
   const Outcome silent = domscan({"-d"}, hurried(Duration(300)));
   EXPECT_EQ(silent.out, agents(2) + host("127.0.0.2") + kNoOads + kNoneActivable + kNoneManual);
   EXPECT_THAT(silent.err, EndsWith("domscan: No listing could be had from the agent at 127.0.0.1 "
                                    "(no answer): no objects of the domain are in the report.\n"));
-  EXPECT_EQ(near.heard("handler") - before, 2 * 3);
+  // Two listings wait for it, and then pass it by.
+  EXPECT_EQ(domain.near.heard("handler"), 2 * 3);
   EXPECT_EQ(silent.status, 0);
 }
 
 TEST(ServiceRoad, NamesAnAgentThatMissedAListingAndLeavesOutOnlyItsObjects) {
   // Silent from the start, whether for one listing or for good, it is not asked again in the run.
   for (const char* silence : {"mute-handler 3", "mute-handler"}) {
-    const Agent near("127.0.0.1", {"127.0.0.2"});
-    Agent far("127.0.0.2", {"127.0.0.1"});
-    const Daemon daemon;
-    const Bank checking("127.0.0.1", "127.0.0.1", "Checking");
-    const Bank savings("127.0.0.2", "127.0.0.2", "Savings");
+    TwoHosts domain;
+    Agent& far = domain.far;
     far.ask(silence);
     EXPECT_EQ(report_without({"-d"}, hurried(Duration(300)), {"127.0.0.2"}, "no answer"),
               agents(2) + host("127.0.0.2") + kOneOad + kPension + kManual + host("127.0.0.1") +
@@ -260,30 +280,10 @@ TEST(ServiceRoad, NamesAnAgentThatMissedAListingAndLeavesOutOnlyItsObjects) {
   }
 }
 
-TEST(ServiceRoad, AsksAnAgentThatHasAnsweredAgainAfterAListingThatItMissed) {
-  const Agent near("127.0.0.1", {"127.0.0.2"});
-  Agent far("127.0.0.2", {"127.0.0.1"});
-  const Daemon daemon;
-  const Bank checking("127.0.0.1", "127.0.0.1", "Checking");
-  const Bank savings("127.0.0.2", "127.0.0.2", "Savings");
-  far.ask("mute-handler 3 2");
-  const Outcome outcome = domscan({"-d"}, hurried(Duration(300)));
-  EXPECT_EQ(outcome.out, agents(2) + host("127.0.0.2") + kOneOad + kImplementations);
-  const int listings = far.heard("handler") - 2;
-  EXPECT_EQ(outcome.err, "domscan: 1 of " + std::to_string(listings) +
-                             " listings could not be had from the agent at 127.0.0.2 (no answer): "
-                             "some of its objects may not be in the report.\n");
-  EXPECT_EQ(outcome.status, 0);
-}
-
 TEST(ServiceRoad, ReachesAHandlerThatAnAgentOnAnotherHostGivesAsAtEveryAddress) {
-  const Agent near("127.0.0.1", {"127.0.0.2"});
-  Agent far("127.0.0.2", {"127.0.0.1"});
+  TwoHosts domain;
   // It listens only at its own address, which the tool has to take from where it asked.
-  far.ask("handler-claim 0.0.0.0");
-  const Daemon daemon;
-  const Bank checking("127.0.0.1", "127.0.0.1", "Checking");
-  const Bank savings("127.0.0.2", "127.0.0.2", "Savings");
+  domain.far.ask("handler-claim 0.0.0.0");
   EXPECT_EQ(report({"-d"}), agents(2) + host("127.0.0.2") + kOneOad + kImplementations);
 }
 
