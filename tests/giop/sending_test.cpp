@@ -10,7 +10,10 @@
 #include <thread>
 
 #include "orblib/dispatch/src/dispatcher.h"
+#include "orblib/tav/src/giop/output_bound.h"
+#include "orblib/tav/src/giop/output_queue.h"
 #include "tests/giop/failing_allocation.h"
+#include "tests/giop/failing_timer.h"
 #include "tests/giop/links.h"
 
 namespace {
@@ -148,7 +151,7 @@ TEST(Sending, AQueueWhosePeerReadWhileTheProcessWasBusyIsNotCut) {
   {
     const std::jthread peer([&] { received = reader.peer.receive(reader.sent.size()); });
     // Busy past the patience of the queues, while the reader's peer takes what its socket holds.
-    std::this_thread::sleep_for(tav::OutputQueue::kPatience + std::chrono::seconds(1));
+    std::this_thread::sleep_for(tav::OutputQueue::kStallTime + std::chrono::seconds(1));
     const Flooded newcomer;
     EXPECT_TRUE(reader.conn->is_open());
     EXPECT_TRUE(serve_until([&] { return reader.conn->queued() == 0; }));
@@ -201,6 +204,55 @@ TEST(Sending, AReplyThatFindsNoMemoryToWaitEndsItsConnectionAndLeavesNoTrace) {
   link.reset();
   Flooded other;
   EXPECT_TRUE(serve_until([&] { return !other.conn->is_open(); }));
+}
+
+TEST(Sending, WhatTheSocketHasTakenOfTheLastMessageIsNotSparedTwice) {
+  TAVGIOPConn::most_queued_in_process(std::size_t{1} << 20);
+  Incoming link;
+  constexpr int kFixed = 64 << 10;
+  ::setsockopt(link.conn->fd(), SOL_SOCKET, SO_SNDBUF, &kFixed, sizeof kFixed);
+  ::setsockopt(link.peer.fd(), SOL_SOCKET, SO_RCVBUF, &kFixed, sizeof kFixed);
+  tav::OutputQueue queue(*link.conn);
+  GIOP::ReplyHeader header;
+  const CORBA_MarshalOutBuffer_var reply = link.conn->create_reply({}, header);
+  const Bytes results(std::size_t{3} << 20, 'w');
+  reply->put(results.data(), results.size());
+  const std::size_t spared = reply->length();
+  queue.push(reply, 0);
+  EXPECT_FALSE(tav::OutputQueue::past_bound(&queue, spared));
+
+  // The socket takes the first part of the very message that was spared.
+  queue.write_to(*link.conn->transport());
+  ASSERT_LT(queue.size(), spared);
+  ASSERT_GT(queue.size(), 0u);
+  EXPECT_FALSE(tav::OutputQueue::past_bound(&queue, spared));
+  const auto long_after = tav::OutputQueue::Clock::now() + 2 * tav::OutputQueue::kStallTime;
+  EXPECT_EQ(tav::OutputQueue::fullest_stalled(long_after, &queue, spared), nullptr);
+  queue.clear();
+}
+
+TEST(Sending, ABoundWhoseLookCannotStartHoldsNoInputAndTriesAgainWithTheNextReply) {
+  FailingTimer timers(0);
+  TAVGIOPConn::most_queued_in_process(1);
+  // The first reply past the bound finds no memory for the look; a later one starts it.
+  Flooded first;
+  ASSERT_TRUE(timers.failed());
+  EXPECT_TRUE(tav::OutputBound::holds_input());
+  // The peer never reads, so its queue stalls and the look cuts it, and then input goes on.
+  EXPECT_TRUE(serve_until([&] { return !first.conn->is_open(); }));
+  EXPECT_FALSE(tav::OutputBound::holds_input());
+}
+
+TEST(Sending, ABoundWhoseNextLookCannotStartLetsInputGo) {
+  FailingTimer timers(1);
+  TAVGIOPConn::most_queued_in_process(1);
+  Flooded first;
+  ASSERT_TRUE(tav::OutputBound::holds_input());
+  // The first look comes before the queue has stalled, and cannot start the next.
+  EXPECT_TRUE(serve_until([&] { return timers.failed(); }));
+  EXPECT_FALSE(tav::OutputBound::holds_input());
+  EXPECT_TRUE(first.conn->is_open());
+  EXPECT_EQ(handler_of(first.conn->fd(), dpDispatcher::WriteMask), first.conn.get());
 }
 
 TEST(Sending, ClosingGivesUpWhatWaits) {

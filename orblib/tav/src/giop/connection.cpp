@@ -11,7 +11,7 @@
 #include "orblib/tav/src/giop/arrival_clock.h"
 #include "orblib/tav/src/giop/connection_factory.h"
 #include "orblib/tav/src/giop/message_buffers.h"
-#include "orblib/tav/src/giop/output_room.h"
+#include "orblib/tav/src/giop/output_bound.h"
 #include "orblib/tav/src/iop/util.h"
 #include "orblib/tav/src/settings/global_table.h"
 
@@ -93,7 +93,7 @@ void TAVGIOPConn::serve(dpIOHandler* server) { watch(dpDispatcher::instance(), s
 void TAVGIOPConn::watch(dpDispatcher* dispatcher, dpIOHandler* handler) {
   if (_dispatcher || fd() < 0) return;
   if (handler != this && !_serving) {
-    tav::OutputRoom::instance().enter(*this);
+    tav::OutputBound::instance().enter(*this);
     _serving = true;
   }
   _dispatcher = dispatcher;
@@ -156,7 +156,7 @@ void TAVGIOPConn::refuse_reply(CORBA::ULong id) {
 }
 
 void TAVGIOPConn::unlink(dpDispatcher* dispatcher) {
-  if (std::exchange(_serving, false)) tav::OutputRoom::instance().leave(*this);
+  if (std::exchange(_serving, false)) tav::OutputBound::instance().leave(*this);
   if (dpDispatcher* linked = std::exchange(_dispatcher, nullptr)) {
     (dispatcher ? dispatcher : linked)->unlink(_linked_fd);
   }

@@ -16,7 +16,7 @@ class TAVGIOPConnFactory;
 namespace tav {
 class ArrivalClock;
 class NestedWait;
-class OutputRoom;
+class OutputBound;
 class OwnDispatcher;
 }  // namespace tav
 
@@ -69,7 +69,7 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler {
   /// Links to the process dispatcher with `server` as the handler. Its `inputReady` is called for
   /// input on the descriptor, and again for every message that `try_receive` has read ahead, but
   /// not while more than `kMostQueued` bytes wait to be written, nor while the queues of the
-  /// process hold more than their bound (tav::OutputRoom).
+  /// process hold more than their bound (tav::OutputBound).
   void serve(dpIOHandler* server);
 
   /// Leaves `dispatcher` (null: the one linked to). Does nothing when not linked.
@@ -192,7 +192,7 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler {
  private:
   friend class TAVGIOPConnFactory;
   friend class tav::ArrivalClock;
-  friend class tav::OutputRoom;
+  friend class tav::OutputBound;
   friend class tav::OwnDispatcher;
 
   static CORBA_MarshalOutBuffer* begin_message(GIOP::MsgType type);
@@ -208,7 +208,7 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler {
   void await_room();
   void resume_input();
   void give_up_arrival(int error);
-  /// Whether input is held only while the replies of every connection together wait for room:
+  /// Whether input is held only while the replies of every connection together pass their bound:
   /// not this peer's doing, unlike a queue of its own that it leaves unread.
   bool input_held_for_others() const { return _input_held && _output.size() <= kMostQueued; }
   void refuse_reply(CORBA::ULong id);
@@ -237,10 +237,10 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler {
   dpDispatcher* _dispatcher = nullptr;
   int _linked_fd = -1;
   // Who reads when input comes, and whether it is kept from reading: while the queue is full, or
-  // while the process waits for room in all the queues (tav::OutputRoom).
+  // while the queues of the process are past their bound (tav::OutputBound).
   dpIOHandler* _input_handler = nullptr;
   bool _input_held = false;
-  // Whether the connection serves requests, whose input the process holds while it waits for room.
+  // Whether the connection serves requests, whose input the process holds past the bound.
   bool _serving = false;
   // Whether the clock of arrivals has the connection in view, and whether it has the connection
   // read again once room comes back.

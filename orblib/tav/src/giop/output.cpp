@@ -4,7 +4,7 @@
 #include "orblib/CORBA/src/exceptions/system_exceptions.h"
 #include "orblib/dispatch/src/dispatcher.h"
 #include "orblib/tav/src/giop/connection.h"
-#include "orblib/tav/src/giop/output_room.h"
+#include "orblib/tav/src/giop/output_bound.h"
 
 void TAVGIOPConn::post(CORBA_MarshalOutBuffer* buffer) {
   const std::size_t length = buffer->length();
@@ -20,7 +20,7 @@ void TAVGIOPConn::post(CORBA_MarshalOutBuffer* buffer) {
     throw;
   }
   follow_queue();
-  tav::OutputRoom::instance().make(_output, length - written);
+  tav::OutputBound::instance().keep(_output, length - written);
 }
 
 /// Ends the stream and gives up what waits to be written. The server may be busy further up the
@@ -39,7 +39,7 @@ int TAVGIOPConn::outputReady(int) {
     return 0;
   }
   follow_queue();
-  tav::OutputRoom::instance().check_drained();
+  tav::OutputBound::instance().check_drained();
   return 0;
 }
 
@@ -48,12 +48,12 @@ void TAVGIOPConn::lose_output() {
   _output.clear();
   follow_queue();
   if (_dispatcher) _dispatcher->setReady(_linked_fd, dpDispatcher::ReadMask);
-  tav::OutputRoom::instance().check_drained();
+  tav::OutputBound::instance().check_drained();
 }
 
 /// Has the dispatcher write while anything is queued, and read only while little is and the
-/// process has room for replies: a peer that does not take its replies then holds up no one but
-/// itself.
+/// replies of the process fit their bound: a peer that does not take its replies then holds up no
+/// one but itself.
 void TAVGIOPConn::follow_queue() {
   if (!_dispatcher) return;
   if (_output.empty()) {
@@ -62,7 +62,7 @@ void TAVGIOPConn::follow_queue() {
     _dispatcher->link(_linked_fd, dpDispatcher::WriteMask, this);
   }
 
-  const bool hold = _output.size() > kMostQueued || (_serving && tav::OutputRoom::is_waiting());
+  const bool hold = _output.size() > kMostQueued || (_serving && tav::OutputBound::holds_input());
   if (hold == _input_held) return;
   _input_held = hold;
   if (hold) {

@@ -11,7 +11,7 @@ TAVGIOPConn* OutputQueue::fullest_stalled(Clock::time_point now, const OutputQue
   const OutputQueue* found = nullptr;
   std::size_t most = 0;
   for (const OutputQueue* queue : _holders) {
-    const std::size_t held = queue->_size - (queue == sparing ? spared : 0);
+    const std::size_t held = queue->_size - (queue == sparing ? unwritten(sparing, spared) : 0);
     if (held > most && queue->has_stalled(now)) {
       most = held;
       found = queue;

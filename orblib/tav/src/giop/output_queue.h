@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <deque>
@@ -23,10 +24,10 @@ class OutputQueue {
   /// What the queues of the process may hold, beside the message just queued, unless changed.
   static constexpr std::size_t kDefaultMostHeld = std::size_t{256} << 20;
 
-  /// A queue drains while its socket takes this much within `kPatience`: 16 KiB a second, far
+  /// A queue drains while its socket takes this much within `kStallTime`: 16 KiB a second, far
   /// below a link of 1 Mbit/s. One that takes less has stalled, and is the first to give way.
   static constexpr std::size_t kUsefulProgress = std::size_t{64} << 10;
-  static constexpr Clock::duration kPatience = std::chrono::seconds(4);
+  static constexpr Clock::duration kStallTime = std::chrono::seconds(4);
 
   explicit OutputQueue(TAVGIOPConn& owner) : _owner(owner) {}
   OutputQueue(const OutputQueue&) = delete;
@@ -46,13 +47,14 @@ class OutputQueue {
   static std::size_t most_held() { return _most_held; }
   static void most_held(std::size_t limit) { _most_held = limit; }
 
-  /// Whether the queues hold more than the bound, not counting the last `spared` bytes queued.
-  static bool past_bound(std::size_t spared = 0) {
-    return _most_held != 0 && _held_in_process - spared > _most_held;
+  /// Whether the queues hold more than the bound, not counting what is still queued of the last
+  /// `spared` bytes that `sparing` queued: the socket may have taken some of them since.
+  static bool past_bound(const OutputQueue* sparing = nullptr, std::size_t spared = 0) {
+    return _most_held != 0 && _held_in_process - unwritten(sparing, spared) > _most_held;
   }
 
   /// Of the queues that have stalled by `now`, the connection of the one that holds the most, not
-  /// counting the last `spared` bytes of `sparing`; null when none has.
+  /// counting what is still queued of the last `spared` bytes of `sparing`; null when none has.
   static TAVGIOPConn* fullest_stalled(Clock::time_point now, const OutputQueue* sparing = nullptr,
                                       std::size_t spared = 0);
 
@@ -60,8 +62,8 @@ class OutputQueue {
   /// the buffer afterwards. When it raises, for want of memory, nothing has changed.
   void push(CORBA_MarshalOutBuffer* buffer, std::size_t written);
 
-  /// Whether the socket has taken less than `kUsefulProgress` in the `kPatience` up to `now`.
-  bool has_stalled(Clock::time_point now) const { return now - _progress_mark >= kPatience; }
+  /// Whether the socket has taken less than `kUsefulProgress` in the `kStallTime` up to `now`.
+  bool has_stalled(Clock::time_point now) const { return now - _progress_mark >= kStallTime; }
 
   /// Writes what the transport takes without waiting. Raises what the transport raises.
   void write_to(TAVConnection& transport);
@@ -74,6 +76,11 @@ class OutputQueue {
     CORBA_MarshalOutBuffer_var buffer;
     std::size_t written;
   };
+
+  /// What `sparing` still holds of the last `spared` bytes that it queued, which are written last.
+  static std::size_t unwritten(const OutputQueue* sparing, std::size_t spared) {
+    return sparing ? std::min(spared, sparing->_size) : 0;
+  }
 
   void count_progress(std::size_t taken);
   void leave_holders();
