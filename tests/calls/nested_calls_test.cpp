@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <optional>
 #include <thread>
 
 #include "orblib/base/src/process/scope.h"
@@ -127,6 +128,64 @@ TEST(NestedCalls, BelowTheBoundAWaitServesCallbacksAndPastItItsOwnReplyAlone) {
       answered[reply.id] = true;
       EXPECT_EQ(reply.body.string(), relayed(kHeld, reply.id));
       ++done;
+    }
+    server.expect_clean_end();
+  }
+}
+
+TEST(NestedCalls, PastTheBoundAWaitSeesItsReplyThatComesAfterItsPatienceEnds) {
+  // With no nesting allowed, the first wait; at the default bound, the first wait past it. Each is
+  // the first call to its far object, so its connection had no dispatcher before the wait.
+  for (const int depth : {kDefaultDepth, 0}) {
+    SCOPED_TRACE(testing::Message() << "depth " << depth);
+    FarServer server(depth == kDefaultDepth ? test::Command{}
+                                            : test::Command{"-OAcallbackDepth", "0"});
+    test::TcpListener held, late;
+    const wire::Reference held_object{kRepositoryId, "127.0.0.1", held.port(),
+                                      wire::short_key(wire::Order::big, 1)};
+    const wire::Reference late_object{kRepositoryId, "127.0.0.1", late.port(),
+                                      wire::short_key(wire::Order::big, 1)};
+    wire::Peer client(server.where.port);
+    std::optional<wire::Peer> far;
+    std::vector<wire::Message> waiting;
+    const auto count = static_cast<std::uint32_t>(depth);
+    for (std::uint32_t id = 0; id < count; ++id) {
+      ASSERT_TRUE(client.send(relay(server, id, held_object)));
+    }
+    if (count > 0) far.emplace(held.accept());
+    while (waiting.size() < count) {
+      ASSERT_TRUE(test::readable(far->fd(), 10s)) << waiting.size() << " waits nest";
+      waiting.push_back(far->expect());
+    }
+
+    // The deepest wait outlasts its patience, and then its answer comes.
+    ASSERT_TRUE(client.send(relay(server, count, late_object)));
+    wire::Peer slow(late.accept());
+    ASSERT_TRUE(test::readable(slow.fd(), 10s));
+    const wire::Message call = slow.expect();
+    std::this_thread::sleep_for(4500ms);
+    const auto answered = test::Clock::now();
+    slow.send(wire::reply(wire::Order::big, call.id).string(kHeld));
+    ASSERT_TRUE(test::readable(client.fd(), 10s)) << "the wait did not see its reply";
+    testing::Test::RecordProperty(
+        "seen_after_ms_at_depth_" + std::to_string(depth),
+        std::to_string(
+            std::chrono::duration_cast<test::Duration>(test::Clock::now() - answered).count()));
+    wire::Message deepest = client.expect();
+    EXPECT_EQ(deepest.id, count);
+    EXPECT_EQ(deepest.body.string(), relayed(kHeld, count));
+
+    for (const wire::Message& outer : waiting) {
+      far->send(wire::reply(wire::Order::big, outer.id).string(kHeld));
+    }
+    std::vector<bool> answered_once(count);
+    for (std::uint32_t done = 0; done < count; ++done) {
+      ASSERT_TRUE(test::readable(client.fd(), 10s)) << done << " answered";
+      wire::Message reply = client.expect();
+      ASSERT_LT(reply.id, count);
+      EXPECT_FALSE(answered_once[reply.id]) << "answered twice: " << reply.id;
+      answered_once[reply.id] = true;
+      EXPECT_EQ(reply.body.string(), relayed(kHeld, reply.id));
     }
     server.expect_clean_end();
   }

@@ -19,7 +19,7 @@ namespace tav {
 
 /// A dispatcher of a wait's own. The connections that it takes leave the dispatcher that they were
 /// linked to while it lives, so that its cycles serve them alone, and the timers started on it.
-/// Then each goes back where it was.
+/// Then each goes back where it was: one linked nowhere before stays unlinked.
 class OwnDispatcher {
  public:
   OwnDispatcher();
@@ -31,6 +31,10 @@ class OwnDispatcher {
   void take(TAVGIOPConn& connection);
 
   dpDispatcher& dispatcher() const { return *_dispatcher; }
+
+  /// Sends every connection taken back where it was, and one that was linked nowhere to
+  /// `otherwise`, whose cycles then serve it. The connections are no longer taken.
+  void give_back(dpDispatcher* otherwise);
 
  private:
   struct Moved {
