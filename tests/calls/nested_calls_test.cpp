@@ -307,5 +307,59 @@ TEST(NestedCalls, PastTheBoundAWaitThatLastsHasNewRequestsRefusedUntilItsReplyCo
   server.expect_clean_end();
 }
 
+TEST(NestedCalls, RepliesThatOuterWaitsHoldAreBoundedAndTheInnermostWaitStillEnds) {
+  FarServer server;
+  // The far object is this process: it answers every outer call with a large reply, and the
+  // innermost, whose wait keeps all others from ending, late.
+  test::TcpListener held;
+  const wire::Reference stranger{kRepositoryId, "127.0.0.1", held.port(),
+                                 wire::short_key(wire::Order::big, 1)};
+  constexpr auto kRelays = static_cast<std::uint32_t>(kDefaultDepth);
+  wire::Peer client(server.where.port);
+  for (std::uint32_t id = 0; id < kRelays; ++id) {
+    ASSERT_TRUE(client.send(relay(server, id, stranger)));
+  }
+  wire::Peer far(held.accept());
+  std::vector<wire::Message> waiting;
+  while (waiting.size() < kRelays) {
+    ASSERT_TRUE(test::readable(far.fd(), 10s)) << waiting.size() << " waits nest";
+    waiting.push_back(far.expect());
+  }
+  const test::Bytes padding(std::size_t{80} << 20, 'r');
+  for (std::uint32_t outer = 0; outer + 1 < kRelays; ++outer) {
+    ASSERT_TRUE(
+        far.send(wire::reply(wire::Order::big, waiting[outer].id).string(kHeld).raw(padding)));
+  }
+  std::this_thread::sleep_for(500ms);
+  far.send(wire::reply(wire::Order::big, waiting.back().id).string(kHeld));
+
+  // Every relay is answered once: the innermost and the outer ones whose replies fit, and the
+  // others with the failure of their own call alone.
+  std::vector<bool> answered(kRelays);
+  std::uint32_t refused = 0;
+  for (std::uint32_t done = 0; done < kRelays; ++done) {
+    ASSERT_TRUE(test::readable(client.fd(), 20s)) << done << " answered";
+    wire::Message reply = client.expect();
+    ASSERT_LT(reply.id, kRelays);
+    EXPECT_FALSE(answered[reply.id]) << "answered twice: " << reply.id;
+    answered[reply.id] = true;
+    if (reply.status == wire::kNoException) {
+      EXPECT_EQ(reply.body.string(), relayed(kHeld, reply.id));
+    } else {
+      EXPECT_EQ(system_exception(reply).first, kImpLimit) << reply.id;
+      EXPECT_NE(reply.id, kRelays - 1) << "the innermost wait lost its reply";
+      ++refused;
+    }
+  }
+  const std::size_t peak = server.peak_memory();
+  testing::Test::RecordProperty("peak_mib", std::to_string(peak >> 20));
+  testing::Test::RecordProperty("refused", std::to_string(refused));
+  // Held in full, the outer replies would take 2.4 GiB.
+  EXPECT_LT(peak, std::size_t{3} << 29) << refused << " refused";
+  EXPECT_GT(refused, 0u);
+  EXPECT_LT(refused, kRelays - 1);
+  server.expect_clean_end();
+}
+
 }  // namespace
 }  // namespace probe

@@ -72,7 +72,7 @@ class NestedWait {
     const TAVGlobalTable& settings = *TAVGlobalTable::instance();
     const bool no_callback = kind == kReply && settings.no_callback;
     if (no_callback || _under_way >= settings.callback_depth) serve_alone(!no_callback);
-    ++_under_way;
+    _level = ++_under_way;
   }
   ~NestedWait() {
     --_under_way;
@@ -80,6 +80,11 @@ class NestedWait {
   }
   NestedWait(const NestedWait&) = delete;
   NestedWait& operator=(const NestedWait&) = delete;
+
+  /// How deep the wait nests: 1 for one that no other wait runs.
+  int level() const { return _level; }
+  /// The level of the innermost wait under way, the only one that may end now; 0 without one.
+  static int innermost() { return _under_way; }
 
   /// Whether the wait serves only what it waits for: the connections given to `take`.
   bool alone() const { return _own.has_value(); }
@@ -124,6 +129,7 @@ class NestedWait {
   static inline int _refusing = 0;
 
   // Declared before the timer that may run on it, so that it goes after.
+  int _level = 0;
   std::optional<OwnDispatcher> _own;
   std::optional<std::chrono::steady_clock::time_point> _patience_ends;
   bool _refuses = false;

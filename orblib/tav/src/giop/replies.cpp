@@ -28,6 +28,9 @@ TAVGIOPMessage* TAVGIOPConn::receive_reply(CORBA::ULong id, unsigned long timeou
   base::ScopeExit forget([&] { forget_waiter(id); });
   {
     tav::NestedWait wait(tav::NestedWait::kReply);
+    if (TAVReplyWaiter* waiter = nullptr; _waiters.atKey(id, waiter)) {
+      waiter->awaited_in = wait.level();
+    }
     wait.take(*this);
     await_reply(wait, id, timeout);
   }
@@ -36,6 +39,7 @@ TAVGIOPMessage* TAVGIOPConn::receive_reply(CORBA::ULong id, unsigned long timeou
   // An answer is collected once, so the waiter goes now, whichever way this ends.
   TAVReplyWaiter* const waiter_taken = _waiters.removeKey(id);
   const base::ScopeExit disposal([waiter_taken] { dispose(waiter_taken); });
+  waiter_taken->held.hold(0);
   const TAVReplyWaiter& waiter = *waiter_taken;
   const TAVReplyWaiter::State state = waiter.state;
   TAV_ASSERT(state == TAVReplyWaiter::REPLY_RECEIVED || state == TAVReplyWaiter::EXCEPTION);
@@ -112,11 +116,22 @@ CORBA::ULong TAVGIOPConn::get_req_num(TAVGIOPMessage* message) {
   }
 }
 
+/// A reply for a wait that an inner wait keeps from collecting it is held until the innermost
+/// reply comes, which may be never. Past what such replies may hold together, the next one fails
+/// its own call, as a reply too large to take does; the innermost wait's own reply is always taken,
+/// so that the waits can end. Nothing is left unread for it, since replies for several waits may
+/// share a connection, and the innermost's reply may come behind the others.
 void TAVGIOPConn::queue_reply(CORBA::ULong id, TAVGIOPMessage* message) {
-  if (TAVReplyWaiter* waiter = nullptr; _waiters.atKey(id, waiter)) {
-    waiter->reply = TAV_var<TAVGIOPMessage>::share(message);
-    waiter->state = TAVReplyWaiter::REPLY_RECEIVED;
+  TAVReplyWaiter* waiter = nullptr;
+  if (!_waiters.atKey(id, waiter)) return;
+  if (waiter->awaited_in != 0) {
+    const std::size_t size = message->message_header().message_size;
+    const bool outer = waiter->awaited_in < tav::NestedWait::innermost();
+    if (outer && tav::HeldReply::would_pass(size)) return refuse_reply(id);
+    waiter->held.hold(size);
   }
+  waiter->reply = TAV_var<TAVGIOPMessage>::share(message);
+  waiter->state = TAVReplyWaiter::REPLY_RECEIVED;
 }
 
 void TAVGIOPConn::set_excep(const CORBA_Exception& failure) {
