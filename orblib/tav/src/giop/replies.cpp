@@ -127,7 +127,10 @@ void TAVGIOPConn::queue_reply(CORBA::ULong id, TAVGIOPMessage* message) {
   if (waiter->awaited_in != 0) {
     const std::size_t size = message->message_header().message_size;
     const bool outer = waiter->awaited_in < tav::NestedWait::innermost();
-    if (outer && tav::HeldReply::would_pass(size)) return refuse_reply(id);
+    if (outer && tav::HeldReply::would_pass(size)) {
+      refuse_reply(id);
+      return;
+    }
     waiter->held.hold(size);
   }
   waiter->reply = TAV_var<TAVGIOPMessage>::share(message);
