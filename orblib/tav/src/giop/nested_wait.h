@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "orblib/dispatch/src/dispatcher.h"
@@ -73,8 +74,10 @@ class NestedWait {
     const bool no_callback = kind == kReply && settings.no_callback;
     if (no_callback || _under_way >= settings.callback_depth) serve_alone(!no_callback);
     _level = ++_under_way;
+    _outer = std::exchange(_innermost, this);
   }
   ~NestedWait() {
+    _innermost = _outer;
     --_under_way;
     if (_refuses) --_refusing;
   }
@@ -107,7 +110,7 @@ class NestedWait {
   /// One cycle of `dispatcher()`, which waits at most `timeout` (null: no limit), nor past the end
   /// of the wait's patience. Raises what the handlers raise.
   void dispatch(timeval* timeout = nullptr) {
-    if (_patience_ends && !_refuses) {
+    if (_patience_ends && _own) {
       dispatch_patiently(timeout);
     } else {
       dispatcher().dispatch(timeout);
@@ -118,6 +121,9 @@ class NestedWait {
   static bool refuses_requests() { return _refusing > 0; }
   /// Raises CORBA_IMP_LIMIT (minor 0, COMPLETED_NO), which the stubs do not repeat.
   [[noreturn]] static void refuse();
+  /// Tells the wait at `level` that its answer is there, so that it refuses no more requests in the
+  /// rest of the cycle that brought it.
+  static void answered(int level);
 
  private:
   void serve_alone(bool for_a_while);
@@ -127,9 +133,11 @@ class NestedWait {
 
   static inline int _under_way = 0;
   static inline int _refusing = 0;
+  static inline NestedWait* _innermost = nullptr;
 
-  // Declared before the timer that may run on it, so that it goes after.
   int _level = 0;
+  NestedWait* _outer = nullptr;
+  // Declared before the timer that may run on it, so that it goes after.
   std::optional<OwnDispatcher> _own;
   std::optional<std::chrono::steady_clock::time_point> _patience_ends;
   bool _refuses = false;

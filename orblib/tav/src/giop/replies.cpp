@@ -125,6 +125,7 @@ void TAVGIOPConn::queue_reply(CORBA::ULong id, TAVGIOPMessage* message) {
   TAVReplyWaiter* waiter = nullptr;
   if (!_waiters.atKey(id, waiter)) return;
   if (waiter->awaited_in != 0) {
+    tav::NestedWait::answered(waiter->awaited_in);
     const std::size_t size = message->message_header().message_size;
     const bool outer = waiter->awaited_in < tav::NestedWait::innermost();
     if (outer && tav::HeldReply::would_pass(size)) {
@@ -141,6 +142,7 @@ void TAVGIOPConn::set_excep(const CORBA_Exception& failure) {
   for (const auto& entry : _waiters) {
     TAVReplyWaiter& waiter = *entry.value;
     if (waiter.state != TAVReplyWaiter::WAITING) continue;
+    if (waiter.awaited_in != 0) tav::NestedWait::answered(waiter.awaited_in);
     waiter.exception = failure._deep_copy();
     waiter.state = TAVReplyWaiter::EXCEPTION;
   }
