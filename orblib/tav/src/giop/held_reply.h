@@ -5,10 +5,10 @@
 
 namespace tav {
 
-/// The bytes of one reply that its waiter holds for a wait, counted together with every other such
-/// reply while the waiter holds it. The count keeps replies for the outer of nested waits, which
-/// may wait behind the inner ones for as long as the innermost's reply takes, from holding the
-/// process's memory without end.
+/// The bytes of the reply that a wait holds, counted together with those of every other wait until
+/// the wait ends. The count keeps replies for the outer of nested waits, which wait behind the
+/// inner ones for as long as the innermost's reply takes, from holding the process's memory
+/// without end.
 class HeldReply {
  public:
   /// What replies for outer waits may hold together before the next of them is refused.

@@ -92,10 +92,4 @@ void NestedWait::lose_patience() {
 
 void NestedWait::refuse() { throw CORBA_IMP_LIMIT(0, CORBA::COMPLETED_NO); }
 
-void NestedWait::answered(int level) {
-  NestedWait* wait = _innermost;
-  while (wait && wait->_level > level) wait = wait->_outer;
-  if (wait && wait->_level == level && std::exchange(wait->_refuses, false)) --_refusing;
-}
-
 }  // namespace tav

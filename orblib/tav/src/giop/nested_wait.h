@@ -11,6 +11,7 @@
 
 #include "orblib/dispatch/src/dispatcher.h"
 #include "orblib/tav/src/containers/var.h"
+#include "orblib/tav/src/giop/held_reply.h"
 #include "orblib/tav/src/giop/reply_waiter.h"
 #include "orblib/tav/src/settings/global_table.h"
 
@@ -73,7 +74,7 @@ class NestedWait {
     const TAVGlobalTable& settings = *TAVGlobalTable::instance();
     const bool no_callback = kind == kReply && settings.no_callback;
     if (no_callback || _under_way >= settings.callback_depth) serve_alone(!no_callback);
-    _level = ++_under_way;
+    ++_under_way;
     _outer = std::exchange(_innermost, this);
   }
   ~NestedWait() {
@@ -84,10 +85,27 @@ class NestedWait {
   NestedWait(const NestedWait&) = delete;
   NestedWait& operator=(const NestedWait&) = delete;
 
-  /// How deep the wait nests: 1 for one that no other wait runs.
-  int level() const { return _level; }
-  /// The level of the innermost wait under way, the only one that may end now; 0 without one.
-  static int innermost() { return _under_way; }
+  /// Notes that the wait is for the reply `id` on `connection`.
+  void awaits(const TAVGIOPConn& connection, CORBA::ULong id) {
+    _connection = &connection;
+    _id = id;
+  }
+  /// The wait under way for the reply `id` on `connection`, or null.
+  static NestedWait* awaiting(const TAVGIOPConn& connection, CORBA::ULong id) {
+    for (NestedWait* wait = _innermost; wait; wait = wait->_outer) {
+      if (wait->_connection == &connection && wait->_id == id) return wait;
+    }
+    return nullptr;
+  }
+  /// Whether no other wait runs inside this one, so that it alone may end now.
+  bool innermost() const { return _innermost == this; }
+  /// Tells the wait that its answer is there, so that it refuses no more requests in the rest of
+  /// the cycle that brought it.
+  void answered() {
+    if (std::exchange(_refuses, false)) --_refusing;
+  }
+  /// Counts the `size` bytes of its reply until the wait ends and its caller takes the reply.
+  void hold(std::size_t size) { _held.hold(size); }
 
   /// Whether the wait serves only what it waits for: the connections given to `take`.
   bool alone() const { return _own.has_value(); }
@@ -121,9 +139,6 @@ class NestedWait {
   static bool refuses_requests() { return _refusing > 0; }
   /// Raises CORBA_IMP_LIMIT (minor 0, COMPLETED_NO), which the stubs do not repeat.
   [[noreturn]] static void refuse();
-  /// Tells the wait at `level` that its answer is there, so that it refuses no more requests in the
-  /// rest of the cycle that brought it.
-  static void answered(int level);
 
  private:
   void serve_alone(bool for_a_while);
@@ -135,8 +150,10 @@ class NestedWait {
   static inline int _refusing = 0;
   static inline NestedWait* _innermost = nullptr;
 
-  int _level = 0;
   NestedWait* _outer = nullptr;
+  const TAVGIOPConn* _connection = nullptr;
+  CORBA::ULong _id = 0;
+  HeldReply _held;
   // Declared before the timer that may run on it, so that it goes after.
   std::optional<OwnDispatcher> _own;
   std::optional<std::chrono::steady_clock::time_point> _patience_ends;

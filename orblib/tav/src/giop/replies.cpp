@@ -28,9 +28,7 @@ TAVGIOPMessage* TAVGIOPConn::receive_reply(CORBA::ULong id, unsigned long timeou
   base::ScopeExit forget([&] { forget_waiter(id); });
   {
     tav::NestedWait wait(tav::NestedWait::kReply);
-    if (TAVReplyWaiter* waiter = nullptr; _waiters.atKey(id, waiter)) {
-      waiter->awaited_in = wait.level();
-    }
+    wait.awaits(*this, id);
     wait.take(*this);
     await_reply(wait, id, timeout);
   }
@@ -39,7 +37,6 @@ TAVGIOPMessage* TAVGIOPConn::receive_reply(CORBA::ULong id, unsigned long timeou
   // An answer is collected once, so the waiter goes now, whichever way this ends.
   TAVReplyWaiter* const waiter_taken = _waiters.removeKey(id);
   const base::ScopeExit disposal([waiter_taken] { dispose(waiter_taken); });
-  waiter_taken->held.hold(0);
   const TAVReplyWaiter& waiter = *waiter_taken;
   const TAVReplyWaiter::State state = waiter.state;
   TAV_ASSERT(state == TAVReplyWaiter::REPLY_RECEIVED || state == TAVReplyWaiter::EXCEPTION);
@@ -124,15 +121,14 @@ CORBA::ULong TAVGIOPConn::get_req_num(TAVGIOPMessage* message) {
 void TAVGIOPConn::queue_reply(CORBA::ULong id, TAVGIOPMessage* message) {
   TAVReplyWaiter* waiter = nullptr;
   if (!_waiters.atKey(id, waiter)) return;
-  if (waiter->awaited_in != 0) {
-    tav::NestedWait::answered(waiter->awaited_in);
+  if (tav::NestedWait* wait = tav::NestedWait::awaiting(*this, id)) {
+    wait->answered();
     const std::size_t size = message->message_header().message_size;
-    const bool outer = waiter->awaited_in < tav::NestedWait::innermost();
-    if (outer && tav::HeldReply::would_pass(size)) {
+    if (!wait->innermost() && tav::HeldReply::would_pass(size)) {
       refuse_reply(id);
       return;
     }
-    waiter->held.hold(size);
+    wait->hold(size);
   }
   waiter->reply = TAV_var<TAVGIOPMessage>::share(message);
   waiter->state = TAVReplyWaiter::REPLY_RECEIVED;
@@ -142,7 +138,9 @@ void TAVGIOPConn::set_excep(const CORBA_Exception& failure) {
   for (const auto& entry : _waiters) {
     TAVReplyWaiter& waiter = *entry.value;
     if (waiter.state != TAVReplyWaiter::WAITING) continue;
-    if (waiter.awaited_in != 0) tav::NestedWait::answered(waiter.awaited_in);
+    if (tav::NestedWait* wait = tav::NestedWait::awaiting(*this, waiter.request_id)) {
+      wait->answered();
+    }
     waiter.exception = failure._deep_copy();
     waiter.state = TAVReplyWaiter::EXCEPTION;
   }

@@ -5,7 +5,6 @@
 #include "orblib/CORBA/src/exceptions/exception.h"
 #include "orblib/dispatch/src/io_handler.h"
 #include "orblib/tav/src/containers/var.h"
-#include "orblib/tav/src/giop/held_reply.h"
 #include "orblib/tav/src/giop/message.h"
 
 class dpDispatcher;
@@ -29,12 +28,6 @@ class TAVReplyWaiter {
 
   /// The type of message that answers the request.
   GIOP::MsgType answer_type = GIOP::Reply;
-
-  /// The level of the nested wait that waits for this reply (tav::NestedWait::level), or 0 while
-  /// none does, as for a deferred request not yet collected.
-  int awaited_in = 0;
-  /// What the reply holds, counted while a wait awaits it.
-  tav::HeldReply held;
 };
 
 /// Notes that its timer has expired, and stops the timer when it is destroyed earlier.
