@@ -31,9 +31,6 @@ class HeldReply {
     return _total > kMostHeld || size > kMostHeld - _total;
   }
 
-  /// What every held reply holds together.
-  static std::size_t total() { return _total; }
-
  private:
   static inline std::size_t _total = 0;
   std::size_t _size = 0;
