@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <optional>
 #include <thread>
 
 #include "orblib/base/src/process/scope.h"
@@ -132,6 +133,64 @@ TEST(NestedCalls, BelowTheBoundAWaitServesCallbacksAndPastItItsOwnReplyAlone) {
   }
 }
 
+TEST(NestedCalls, PastTheBoundAWaitSeesItsReplyThatComesAfterItsPatienceEnds) {
+  // With no nesting allowed, the first wait; at the default bound, the first wait past it. Each is
+  // the first call to its far object, so its connection had no dispatcher before the wait.
+  for (const int depth : {kDefaultDepth, 0}) {
+    SCOPED_TRACE(testing::Message() << "depth " << depth);
+    FarServer server(depth == kDefaultDepth ? test::Command{}
+                                            : test::Command{"-OAcallbackDepth", "0"});
+    test::TcpListener held, late;
+    const wire::Reference held_object{kRepositoryId, "127.0.0.1", held.port(),
+                                      wire::short_key(wire::Order::big, 1)};
+    const wire::Reference late_object{kRepositoryId, "127.0.0.1", late.port(),
+                                      wire::short_key(wire::Order::big, 1)};
+    wire::Peer client(server.where.port);
+    std::optional<wire::Peer> far;
+    std::vector<wire::Message> waiting;
+    const auto count = static_cast<std::uint32_t>(depth);
+    for (std::uint32_t id = 0; id < count; ++id) {
+      ASSERT_TRUE(client.send(relay(server, id, held_object)));
+    }
+    if (count > 0) far.emplace(held.accept());
+    while (waiting.size() < count) {
+      ASSERT_TRUE(test::readable(far->fd(), 10s)) << waiting.size() << " waits nest";
+      waiting.push_back(far->expect());
+    }
+
+    // The deepest wait outlasts its patience, and then its answer comes.
+    ASSERT_TRUE(client.send(relay(server, count, late_object)));
+    wire::Peer slow(late.accept());
+    ASSERT_TRUE(test::readable(slow.fd(), 10s));
+    const wire::Message call = slow.expect();
+    std::this_thread::sleep_for(4500ms);
+    const auto answered = test::Clock::now();
+    slow.send(wire::reply(wire::Order::big, call.id).string(kHeld));
+    ASSERT_TRUE(test::readable(client.fd(), 10s)) << "the wait did not see its reply";
+    testing::Test::RecordProperty(
+        "seen_after_ms_at_depth_" + std::to_string(depth),
+        std::to_string(
+            std::chrono::duration_cast<test::Duration>(test::Clock::now() - answered).count()));
+    wire::Message deepest = client.expect();
+    EXPECT_EQ(deepest.id, count);
+    EXPECT_EQ(deepest.body.string(), relayed(kHeld, count));
+
+    for (const wire::Message& outer : waiting) {
+      far->send(wire::reply(wire::Order::big, outer.id).string(kHeld));
+    }
+    std::vector<bool> answered_once(count);
+    for (std::uint32_t done = 0; done < count; ++done) {
+      ASSERT_TRUE(test::readable(client.fd(), 10s)) << done << " answered";
+      wire::Message reply = client.expect();
+      ASSERT_LT(reply.id, count);
+      EXPECT_FALSE(answered_once[reply.id]) << "answered twice: " << reply.id;
+      answered_once[reply.id] = true;
+      EXPECT_EQ(reply.body.string(), relayed(kHeld, reply.id));
+    }
+    server.expect_clean_end();
+  }
+}
+
 /// A chain link in a process of its own: its pass calls the link that it is given, which calls it
 /// back, as deep as the caller asks.
 struct ChainServer {
@@ -245,6 +304,60 @@ TEST(NestedCalls, PastTheBoundAWaitThatLastsHasNewRequestsRefusedUntilItsReplyCo
   newcomer.send(wire::request(wire::Order::big, 9, server.where.key, "_get_total"));
   ASSERT_TRUE(test::readable(newcomer.fd(), 10s));
   EXPECT_EQ(newcomer.expect().status, wire::kNoException);
+  server.expect_clean_end();
+}
+
+TEST(NestedCalls, RepliesThatOuterWaitsHoldAreBoundedAndTheInnermostWaitStillEnds) {
+  FarServer server;
+  // The far object is this process: it answers every outer call with a large reply, and the
+  // innermost, whose wait keeps all others from ending, late.
+  test::TcpListener held;
+  const wire::Reference stranger{kRepositoryId, "127.0.0.1", held.port(),
+                                 wire::short_key(wire::Order::big, 1)};
+  constexpr auto kRelays = static_cast<std::uint32_t>(kDefaultDepth);
+  wire::Peer client(server.where.port);
+  for (std::uint32_t id = 0; id < kRelays; ++id) {
+    ASSERT_TRUE(client.send(relay(server, id, stranger)));
+  }
+  wire::Peer far(held.accept());
+  std::vector<wire::Message> waiting;
+  while (waiting.size() < kRelays) {
+    ASSERT_TRUE(test::readable(far.fd(), 10s)) << waiting.size() << " waits nest";
+    waiting.push_back(far.expect());
+  }
+  const test::Bytes padding(std::size_t{80} << 20, 'r');
+  for (std::uint32_t outer = 0; outer + 1 < kRelays; ++outer) {
+    ASSERT_TRUE(
+        far.send(wire::reply(wire::Order::big, waiting[outer].id).string(kHeld).raw(padding)));
+  }
+  std::this_thread::sleep_for(500ms);
+  far.send(wire::reply(wire::Order::big, waiting.back().id).string(kHeld));
+
+  // Every relay is answered once: the innermost and the outer ones whose replies fit, and the
+  // others with the failure of their own call alone.
+  std::vector<bool> answered(kRelays);
+  std::uint32_t refused = 0;
+  for (std::uint32_t done = 0; done < kRelays; ++done) {
+    ASSERT_TRUE(test::readable(client.fd(), 20s)) << done << " answered";
+    wire::Message reply = client.expect();
+    ASSERT_LT(reply.id, kRelays);
+    EXPECT_FALSE(answered[reply.id]) << "answered twice: " << reply.id;
+    answered[reply.id] = true;
+    if (reply.status == wire::kNoException) {
+      EXPECT_EQ(reply.body.string(), relayed(kHeld, reply.id));
+    } else {
+      EXPECT_EQ(system_exception(reply).first, kImpLimit) << reply.id;
+      EXPECT_NE(reply.id, kRelays - 1) << "the innermost wait lost its reply";
+      ++refused;
+    }
+  }
+  const std::size_t peak = server.peak_memory();
+  testing::Test::RecordProperty("peak_mib", std::to_string(peak >> 20));
+  testing::Test::RecordProperty("refused", std::to_string(refused));
+  // Held in full, the outer replies would take 2.4 GiB.
+  EXPECT_LT(peak, std::size_t{3} << 29) << refused << " refused";
+  EXPECT_GT(refused, 0u);
+  EXPECT_LT(refused, kRelays - 1);
   server.expect_clean_end();
 }
 

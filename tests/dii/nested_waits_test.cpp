@@ -5,6 +5,8 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <stdexcept>
+#include <thread>
 
 #include "orblib/base/src/process/scope.h"
 #include "orblib/dispatch/src/dispatcher.h"
@@ -140,6 +142,45 @@ TEST_F(NestedWaits, PastTheBoundAWaitForAnyAnswerServesOthersOnceItsPatienceEnds
   EXPECT_GE(*ran_after, tav::NestedWait::kPatience - std::chrono::milliseconds(100));
   EXPECT_TRUE(refusing);
   EXPECT_FALSE(tav::NestedWait::refuses_requests());
+}
+
+/// Ends a wait that would go on for ever: the cycle of the process dispatcher that runs past the
+/// deadline raises.
+class Deadline : dpIOHandler {
+ public:
+  explicit Deadline(long seconds) { dpDispatcher::instance()->startTimer(seconds, 0, this); }
+  ~Deadline() override { dpDispatcher::instance()->stopTimer(this); }
+  Deadline(const Deadline&) = delete;
+  Deadline& operator=(const Deadline&) = delete;
+
+ private:
+  void timerExpired(long, long) override { throw std::runtime_error("the wait went on"); }
+};
+
+TEST_F(NestedWaits, PastTheBoundADeferredWaitSeesAnAnswerThatComesAfterItsPatienceEnds) {
+  // Bound past the bound too, so that the connection has no dispatcher when the wait begins.
+  const base::ScopedValue depth(TAVGlobalTable::instance()->callback_depth, 0);
+  for (const bool any : {false, true}) {
+    SCOPED_TRACE(any ? "get_next_response" : "get_response");
+    const Scripted far([](Peer& peer, Message& request) {
+      if (request.kind != wire::kRequest) return;
+      std::this_thread::sleep_for(tav::NestedWait::kPatience + std::chrono::milliseconds(1500));
+      add_one(peer, request);
+    });
+    const Request_var late = addition(far.proxy, 2);
+    late->send_deferred();
+    const Deadline deadline(15);
+    if (any) {
+      Request_var next;
+      ASSERT_NO_THROW(ASSERT_TRUE(orb.get_next_response(next.out())));
+      EXPECT_EQ(next.get(), late.get());
+    } else {
+      ASSERT_NO_THROW(late->get_response());
+    }
+    EXPECT_EQ(failure_of(late), "");
+    EXPECT_EQ(number_in(late->return_value()), 3);
+    EXPECT_FALSE(tav::NestedWait::refuses_requests());
+  }
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <thread>
 
 #include "orblib/base/src/process/scope.h"
 #include "orblib/tav/src/giop/nested_wait.h"
@@ -18,6 +21,23 @@ using namespace test;
 using namespace std::chrono_literals;
 using tav::NestedWait;
 using wire::Order;
+
+/// Runs an action in the first cycle of the process dispatcher after `delay`.
+class Later : dpIOHandler {
+ public:
+  Later(std::chrono::milliseconds delay, std::function<void()> action)
+      : _action(std::move(action)) {
+    const auto micro = std::chrono::duration_cast<std::chrono::microseconds>(delay).count();
+    dpDispatcher::instance()->startTimer(micro / 1'000'000, micro % 1'000'000, this);
+  }
+  ~Later() override { dpDispatcher::instance()->stopTimer(this); }
+  Later(const Later&) = delete;
+  Later& operator=(const Later&) = delete;
+
+ private:
+  void timerExpired(long, long) override { _action(); }
+  std::function<void()> _action;
+};
 
 /// Seconds since `start`.
 double since(Clock::time_point start) {
@@ -96,6 +116,31 @@ TEST(NestedWait, AWaitWithoutCallbacksNeverServesOthers) {
   const Soon other([&] { ran = true; });
   EXPECT_THROW(link.result(id, NestedWait::kPatience.count() + 1), CORBA_NO_RESPONSE);
   EXPECT_FALSE(ran);
+}
+
+TEST(NestedWait, AWaitThatRefusesRequestsStopsInTheCycleThatBringsItsReply) {
+  Outgoing link;
+  const base::ScopedValue depth(TAVGlobalTable::instance()->callback_depth, 0);
+  const CORBA::ULong id = link.ask();
+  bool refusing_before = false;
+  std::optional<bool> answered_then, refusing_then;
+  std::unique_ptr<Soon> after_reply;
+  // The reply is readable when the next cycle begins, and that cycle's timers run after its input.
+  const Later reply(
+      std::chrono::duration_cast<std::chrono::milliseconds>(NestedWait::kPatience) + 300ms, [&] {
+        refusing_before = NestedWait::refuses_requests();
+        link.peer.send(wire::reply(Order::big, id).u32(7));
+        std::this_thread::sleep_for(50ms);
+        after_reply = std::make_unique<Soon>([&] {
+          answered_then = link.conn->is_reply_received(id);
+          refusing_then = NestedWait::refuses_requests();
+        });
+      });
+  EXPECT_EQ(link.result(id, 10), 7u);
+  EXPECT_TRUE(refusing_before);
+  ASSERT_TRUE(refusing_then.has_value());
+  EXPECT_TRUE(*answered_then);
+  EXPECT_FALSE(*refusing_then) << "a request in the cycle of the reply would be refused";
 }
 
 }  // namespace

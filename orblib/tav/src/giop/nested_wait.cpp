@@ -28,10 +28,16 @@ bool shorter(const timeval& a, const timeval& b) {
 
 OwnDispatcher::OwnDispatcher() : _dispatcher(std::make_unique<dpDispatcher>()) {}
 
-OwnDispatcher::~OwnDispatcher() {
-  for (const Moved& moved : _moved) {
-    moved.connection->unlink(nullptr);
-    if (moved.linked_before) moved.connection->link(moved.linked_before);
+OwnDispatcher::~OwnDispatcher() { give_back(nullptr); }
+
+void OwnDispatcher::give_back(dpDispatcher* otherwise) {
+  const std::vector<Moved> moved = std::move(_moved);
+  _moved.clear();
+  for (const Moved& each : moved) {
+    each.connection->unlink(nullptr);
+    if (dpDispatcher* back = each.linked_before ? each.linked_before : otherwise) {
+      each.connection->link(back);
+    }
   }
 }
 
@@ -63,11 +69,14 @@ void NestedWait::dispatch_patiently(timeval* timeout) {
   dispatcher().dispatch(&slice);
 }
 
-/// The wait goes back to the process's dispatcher, with its connections and its time-out.
+/// The wait goes back to the process's dispatcher, with its connections and its time-out. A
+/// connection that was linked nowhere before the wait is linked there too, or the cycles that the
+/// wait runs from now on would never read its reply.
 void NestedWait::lose_patience() {
   const bool timing = _time_out.has_value();
   const bool expired = timed_out();
   _time_out.reset();
+  _own->give_back(dpDispatcher::instance());
   _own.reset();
   if (timing) {
     _time_out.emplace(dpDispatcher::instance());

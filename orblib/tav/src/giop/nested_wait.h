@@ -6,10 +6,12 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "orblib/dispatch/src/dispatcher.h"
 #include "orblib/tav/src/containers/var.h"
+#include "orblib/tav/src/giop/held_reply.h"
 #include "orblib/tav/src/giop/reply_waiter.h"
 #include "orblib/tav/src/settings/global_table.h"
 
@@ -19,7 +21,7 @@ namespace tav {
 
 /// A dispatcher of a wait's own. The connections that it takes leave the dispatcher that they were
 /// linked to while it lives, so that its cycles serve them alone, and the timers started on it.
-/// Then each goes back where it was.
+/// Then each goes back where it was: one linked nowhere before stays unlinked.
 class OwnDispatcher {
  public:
   OwnDispatcher();
@@ -31,6 +33,10 @@ class OwnDispatcher {
   void take(TAVGIOPConn& connection);
 
   dpDispatcher& dispatcher() const { return *_dispatcher; }
+
+  /// Sends every connection taken back where it was, and one that was linked nowhere to
+  /// `otherwise`, whose cycles then serve it. The connections are no longer taken.
+  void give_back(dpDispatcher* otherwise);
 
  private:
   struct Moved {
@@ -69,13 +75,37 @@ class NestedWait {
     const bool no_callback = kind == kReply && settings.no_callback;
     if (no_callback || _under_way >= settings.callback_depth) serve_alone(!no_callback);
     ++_under_way;
+    _outer = std::exchange(_innermost, this);
   }
   ~NestedWait() {
+    _innermost = _outer;
     --_under_way;
     if (_refuses) --_refusing;
   }
   NestedWait(const NestedWait&) = delete;
   NestedWait& operator=(const NestedWait&) = delete;
+
+  /// Notes that the wait is for the reply `id` on `connection`.
+  void awaits(const TAVGIOPConn& connection, CORBA::ULong id) {
+    _connection = &connection;
+    _id = id;
+  }
+  /// The wait under way for the reply `id` on `connection`, or null.
+  static NestedWait* awaiting(const TAVGIOPConn& connection, CORBA::ULong id) {
+    for (NestedWait* wait = _innermost; wait; wait = wait->_outer) {
+      if (wait->_connection == &connection && wait->_id == id) return wait;
+    }
+    return nullptr;
+  }
+  /// Whether no other wait runs inside this one, so that it alone may end now.
+  bool innermost() const { return _innermost == this; }
+  /// Tells the wait that its answer is there, so that it refuses no more requests in the rest of
+  /// the cycle that brought it.
+  void answered() {
+    if (std::exchange(_refuses, false)) --_refusing;
+  }
+  /// Counts the `size` bytes of its reply until the wait ends and its caller takes the reply.
+  void hold(std::size_t size) { _held.hold(size); }
 
   /// Whether the wait serves only what it waits for: the connections given to `take`.
   bool alone() const { return _own.has_value(); }
@@ -98,7 +128,7 @@ class NestedWait {
   /// One cycle of `dispatcher()`, which waits at most `timeout` (null: no limit), nor past the end
   /// of the wait's patience. Raises what the handlers raise.
   void dispatch(timeval* timeout = nullptr) {
-    if (_patience_ends && !_refuses) {
+    if (_patience_ends && _own) {
       dispatch_patiently(timeout);
     } else {
       dispatcher().dispatch(timeout);
@@ -118,7 +148,12 @@ class NestedWait {
 
   static inline int _under_way = 0;
   static inline int _refusing = 0;
+  static inline NestedWait* _innermost = nullptr;
 
+  NestedWait* _outer = nullptr;
+  const TAVGIOPConn* _connection = nullptr;
+  CORBA::ULong _id = 0;
+  HeldReply _held;
   // Declared before the timer that may run on it, so that it goes after.
   std::optional<OwnDispatcher> _own;
   std::optional<std::chrono::steady_clock::time_point> _patience_ends;

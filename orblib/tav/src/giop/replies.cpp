@@ -28,6 +28,7 @@ TAVGIOPMessage* TAVGIOPConn::receive_reply(CORBA::ULong id, unsigned long timeou
   base::ScopeExit forget([&] { forget_waiter(id); });
   {
     tav::NestedWait wait(tav::NestedWait::kReply);
+    wait.awaits(*this, id);
     wait.take(*this);
     await_reply(wait, id, timeout);
   }
@@ -112,17 +113,34 @@ CORBA::ULong TAVGIOPConn::get_req_num(TAVGIOPMessage* message) {
   }
 }
 
+/// A reply for a wait that an inner wait keeps from collecting it is held until the innermost
+/// reply comes, which may be never. Past what such replies may hold together, the next one fails
+/// its own call, as a reply too large to take does; the innermost wait's own reply is always taken,
+/// so that the waits can end. Nothing is left unread for it, since replies for several waits may
+/// share a connection, and the innermost's reply may come behind the others.
 void TAVGIOPConn::queue_reply(CORBA::ULong id, TAVGIOPMessage* message) {
-  if (TAVReplyWaiter* waiter = nullptr; _waiters.atKey(id, waiter)) {
-    waiter->reply = TAV_var<TAVGIOPMessage>::share(message);
-    waiter->state = TAVReplyWaiter::REPLY_RECEIVED;
+  TAVReplyWaiter* waiter = nullptr;
+  if (!_waiters.atKey(id, waiter)) return;
+  if (tav::NestedWait* wait = tav::NestedWait::awaiting(*this, id)) {
+    wait->answered();
+    const std::size_t size = message->message_header().message_size;
+    if (!wait->innermost() && tav::HeldReply::would_pass(size)) {
+      refuse_reply(id);
+      return;
+    }
+    wait->hold(size);
   }
+  waiter->reply = TAV_var<TAVGIOPMessage>::share(message);
+  waiter->state = TAVReplyWaiter::REPLY_RECEIVED;
 }
 
 void TAVGIOPConn::set_excep(const CORBA_Exception& failure) {
   for (const auto& entry : _waiters) {
     TAVReplyWaiter& waiter = *entry.value;
     if (waiter.state != TAVReplyWaiter::WAITING) continue;
+    if (tav::NestedWait* wait = tav::NestedWait::awaiting(*this, waiter.request_id)) {
+      wait->answered();
+    }
     waiter.exception = failure._deep_copy();
     waiter.state = TAVReplyWaiter::EXCEPTION;
   }
