@@ -15,7 +15,9 @@ class HeldReply {
   static constexpr std::size_t kMostHeld = std::size_t{512} << 20;
 
   HeldReply() = default;
-  ~HeldReply() { _total -= _size; }
+  ~HeldReply() {
+    if (_size != 0) _total -= _size;
+  }
   HeldReply(const HeldReply&) = delete;
   HeldReply& operator=(const HeldReply&) = delete;
 

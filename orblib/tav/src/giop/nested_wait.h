@@ -97,6 +97,11 @@ class NestedWait {
     }
     return nullptr;
   }
+  /// Whether a wait under way runs inside another, or refuses requests. Otherwise a reply needs
+  /// neither counting nor telling: the first wait's own reply is the one that no bound counts.
+  static bool has_outer_or_refuses() {
+    return _refusing > 0 || (_innermost != nullptr && _innermost->_outer != nullptr);
+  }
   /// Whether no other wait runs inside this one, so that it alone may end now.
   bool innermost() const { return _innermost == this; }
   /// Tells the wait that its answer is there, so that it refuses no more requests in the rest of

@@ -121,14 +121,17 @@ CORBA::ULong TAVGIOPConn::get_req_num(TAVGIOPMessage* message) {
 void TAVGIOPConn::queue_reply(CORBA::ULong id, TAVGIOPMessage* message) {
   TAVReplyWaiter* waiter = nullptr;
   if (!_waiters.atKey(id, waiter)) return;
-  if (tav::NestedWait* wait = tav::NestedWait::awaiting(*this, id)) {
-    wait->answered();
-    const std::size_t size = message->message_header().message_size;
-    if (!wait->innermost() && tav::HeldReply::would_pass(size)) {
-      refuse_reply(id);
-      return;
+  // A lone wait that refuses nothing has no outer wait to count for: the call's usual case.
+  if (tav::NestedWait::has_outer_or_refuses()) {
+    if (tav::NestedWait* wait = tav::NestedWait::awaiting(*this, id)) {
+      wait->answered();
+      const std::size_t size = message->message_header().message_size;
+      if (!wait->innermost() && tav::HeldReply::would_pass(size)) {
+        refuse_reply(id);
+        return;
+      }
+      wait->hold(size);
     }
-    wait->hold(size);
   }
   waiter->reply = TAV_var<TAVGIOPMessage>::share(message);
   waiter->state = TAVReplyWaiter::REPLY_RECEIVED;
