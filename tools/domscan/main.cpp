@@ -12,6 +12,7 @@
 int main(int argc, char** argv) {
   using namespace domscan;
 
+  hold_standard_descriptors();
   take_standard_output();
   // A run makes its listings and ends: it waits for a silent agent once, however long it lasts.
   DSUser::_silence_patience = DSUser::kWholeRun;
