@@ -156,30 +156,36 @@ TEST_F(Listings, PassBySilentHandlersForAWhile) {
     EXPECT_EQ(second.heard("handler"), 3 * run) << "three questions, once in a while";
     EXPECT_EQ(third.heard("names"), run);
   }
-  // The connected agent fails every listing while it is silent, and is passed by only at its
-  // second silence in a row.
+  // The connected agent fails every listing while it is silent: the first asks it twice, and the
+  // rest pass it by.
   near.ask("hold-listings");
   const int asked = near.heard("names");
   for (int listing = 1; listing <= 3; ++listing) EXPECT_EQ(names(false), -999) << listing;
-  EXPECT_EQ(near.heard("names"), asked + base::SilentAgents::kSilencesInARow);
+  EXPECT_EQ(near.heard("names"), asked + base::SilentAgents::kMostSilences);
 }
 
-TEST_F(Listings, AskTheConnectedAgentAgainAfterEachBlip) {
+TEST_F(Listings, AskTheConnectedAgentAgainAtOnceAfterABlip) {
   near.add("a");
   second.add("b");
   hurry();
-  for (int blip = 1; blip <= 2; ++blip) {
-    near.ask("mute-handler 3");
-    EXPECT_EQ(names(true), -999) << "the listing that the blip falls in";
-    EXPECT_EQ(names(true), 2) << blip;
-  }
-  EXPECT_EQ(near.heard("handler"), 2 * (3 + 1));
+  near.ask("mute-handler 3");
+  EXPECT_EQ(names(true), 2) << "the listing that the blip falls in asks again";
+  EXPECT_EQ(near.heard("handler"), 3 + 1);
+  EXPECT_TRUE(user().unheard_agents().empty());
+
+  // A second blip while the first is remembered is the last wait: that listing is lost, and the
+  // next passes the agent by.
+  near.ask("mute-handler 3");
+  EXPECT_EQ(names(true), -999);
+  EXPECT_EQ(names(true), -999);
+  EXPECT_EQ(near.heard("handler"), 2 * 3 + 1);
   const std::vector<base::AgentTally> unheard = user().unheard_agents();
   ASSERT_EQ(unheard.size(), 1U);
   EXPECT_STREQ(unheard[0].agent.ntoa(), "127.0.0.1");
-  EXPECT_EQ(unheard[0].asked, 4);
+  EXPECT_EQ(unheard[0].asked, 3);
   EXPECT_EQ(unheard[0].missed, 2);
   EXPECT_EQ(unheard[0].why, base::Unheard::kNoAnswer);
+  EXPECT_TRUE(unheard[0].connected);
 }
 
 TEST_F(Listings, AreNotCutWhileTheyKeepComing) {

@@ -80,5 +80,28 @@ TEST(Output, WhoseReaderHasGoneEndsTheRunQuietlyAsTheSignalDoes) {
   }
 }
 
+TEST(Output, ToAClosedDescriptorFailsAsSuchAndNoSocketTakesItsPlace) {
+  const std::string tool = built("bin/domscan");
+  const auto closed = [&](const std::string& words, const Environment& environment) {
+    return run({"/bin/sh", "-c", "exec \"$0\" " + words + " >&-", tool}, environment);
+  };
+  const std::string failure = "domscan: The report could not be written: Bad file descriptor\n";
+  // Without an agent, the run ends after the sockets of its search; with one, after a listing.
+  const Outcome alone = closed("-a", hurried());
+  EXPECT_EQ(alone.err, failure);
+  EXPECT_EQ(alone.status, 1);
+  Agent agent;
+  agent.add("127.0.0.5_IDL:Nameless:1.0");
+  const Outcome listed = closed("-dbr Nameless", {});
+  EXPECT_EQ(listed.err, failure);
+  EXPECT_EQ(listed.status, 1);
+
+  // Without standard input or standard error, the report is whole.
+  const Outcome without = run({"/bin/sh", "-c", "exec \"$0\" -dbr Nameless <&- 2>&-", tool});
+  EXPECT_EQ(without.out, kNoneActivable + kManual +
+                             "\tHOST: 127.0.0.5\n\n\t\tREPOSITORY ID: IDL:Nameless:1.0\n");
+  EXPECT_EQ(without.status, 0);
+}
+
 }  // namespace
 }  // namespace test

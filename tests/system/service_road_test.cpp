@@ -8,7 +8,7 @@
 #include "tests/support/giop_wire.h"
 #include "tests/support/isolation.h"
 #include "tests/support/sockets.h"
-#include "tests/system/tool.h"
+#include "tests/system/domain.h"
 
 namespace test {
 namespace {
@@ -17,47 +17,6 @@ using testing::AnyOf;
 using testing::EndsWith;
 using testing::HasSubstr;
 using testing::StartsWith;
-
-const std::string kAccountId = "IDL:Bank/Account:1.0";
-const std::string kOadId = TAV_REPOSITORY_ID("Activation/OAD");
-const std::string kOneOad = "\ndomscan: Found 1 OADs in your domain\n\tHOST: 127.0.0.1\n";
-const std::string kAgentError =
-    "CORBA Exception during execution of domscan: EXCEPTION ObjLocation::Fail {\n"
-    "\treason:\n4 \n}\n\n";
-const std::string kDaemon = "\n\t\tREPOSITORY ID: " + kOadId + "\n\t\t\tOBJECT NAME: oad\n";
-
-std::string host(const std::string& address) { return "\tHOST: " + address + "\n"; }
-
-std::string account(const std::string& name) {
-  return "\n\t\tREPOSITORY ID: " + kAccountId + "\n\t\t\tOBJECT NAME: " + name + "\n";
-}
-
-std::string agents(int count) {
-  return "\ndomscan: Found " + std::to_string(count) + " agents at port " +
-         std::to_string(agent_port()) + "\n" + host("127.0.0.1");
-}
-
-/// A bank server with one account, started by hand.
-struct Bank : Process {
-  Bank(const std::string& address, const std::string& agent, const std::string& name)
-      : Process({built("bin/bank_server"), "-OAipaddr", address, "-ORBagentaddr", agent, name}) {
-    read_line();
-  }
-};
-
-/// An activation daemon that holds the account "Pension".
-struct Daemon : Process {
-  explicit Daemon(const std::string& service_type = "4")
-      : Process({built("tests/bin/test_oad"), "-OAipaddr", "127.0.0.1", "-ORBagentaddr",
-                 "127.0.0.1", "--kind", service_type, "--register", kAccountId, "Pension", "0",
-                 built("bin/bank_server"), "Pension"}) {
-    read_until("ready");
-  }
-};
-
-const std::string kPension = kActivable + host("127.0.0.1") + account("Pension");
-const std::string kImplementations = kPension + kManual + host("127.0.0.2") + account("Savings") +
-                                     host("127.0.0.1") + account("Checking") + kDaemon;
 
 /// The loopback addresses from 127.0.`third`.`first` on.
 std::vector<std::string> addresses(int third, int first, int count) {
@@ -146,7 +105,7 @@ TEST(ServiceRoad, AsksEachSilentAgentOnceInARun) {
   const Bank savings("127.0.0.2", "127.0.0.2", "Savings");
 
   EXPECT_EQ(report_without({"-dr", "Bank"}, hurried(Duration(300)), {"127.0.0.3", "127.0.0.4"},
-                           "no answer"),
+                           "no answer", {kImplementationsPart}),
             kNoneActivable + kManual + host("127.0.0.2") + account("Savings") + host("127.0.0.1") +
                 account("Checking"));
   EXPECT_GT(far.heard("handler"), 2) << "the run lists several times";
@@ -224,44 +183,30 @@ TEST(ServiceRoad, ReportsADomainWhoseAgentIsBoundToEveryAddress) {
                                 host("127.0.0.1") + account("Checking") + kDaemon);
 }
 
-TEST(ServiceRoad, AsksAnAgentAgainAfterAListingThatItMissed) {
+TEST(ServiceRoad, AsksAnAgentAgainAtOnceInTheListingThatItMissed) {
   // The connected agent, with which a listing fails, or a peer that has answered before.
-  struct Case {
-    Agent TwoHosts::*agent;
-    const char* silence;
-    std::string address;
-    std::string before;
-    std::string lacking;
-  };
-  const Case cases[] = {
-      // The first listing of the location service fails, and the agents' own road takes its place.
-      {&TwoHosts::near, "mute-handler 3", "127.0.0.1", kAgentError, "some objects of the domain"},
-      {&TwoHosts::far, "mute-handler 3 2", "127.0.0.2", "", "some of its objects"},
-  };
-  for (const Case& row : cases) {
-    SCOPED_TRACE(row.address);
+  const std::pair<Agent TwoHosts::*, const char*> cases[] = {{&TwoHosts::near, "mute-handler 3"},
+                                                             {&TwoHosts::far, "mute-handler 3 2"}};
+  for (const auto& [member, silence] : cases) {
+    SCOPED_TRACE(silence);
     TwoHosts domain;
-    Agent& agent = domain.*row.agent;
-    agent.ask(row.silence);
-    const Outcome outcome = domscan({"-d"}, hurried(Duration(300)));
-    EXPECT_EQ(outcome.out, agents(2) + host("127.0.0.2") + kOneOad + kImplementations);
-    // Three questions for the listing that it missed, and one for each of the others.
-    const int listings = agent.heard("handler") - 2;
-    EXPECT_EQ(outcome.err, row.before + "domscan: 1 of " + std::to_string(listings) +
-                               " listings could not be had from the agent at " + row.address +
-                               " (no answer): " + row.lacking + " may not be in the report.\n");
-    EXPECT_EQ(outcome.status, 0);
+    Agent& agent = domain.*member;
+    agent.ask(silence);
+    EXPECT_EQ(report({"-d"}, hurried(Duration(300))),
+              agents(2) + host("127.0.0.2") + kOneOad + kImplementations);
+    EXPECT_EQ(agent.heard("muted"), 3);
   }
 }
 
-TEST(ServiceRoad, PassesByTheConnectedAgentAfterTwoSilencesInARow) {
+TEST(ServiceRoad, PassesByTheConnectedAgentAfterTwoSilences) {
   TwoHosts domain;
   domain.near.ask("mute-handler");
   const Outcome silent = domscan({"-d"}, hurried(Duration(300)));
   EXPECT_EQ(silent.out, agents(2) + host("127.0.0.2") + kNoOads + kNoneActivable + kNoneManual);
   EXPECT_THAT(silent.err, EndsWith("domscan: No listing could be had from the agent at 127.0.0.1 "
-                                   "(no answer): no objects of the domain are in the report.\n"));
-  // Two listings wait for it, and then pass it by.
+                                   "(no answer): no objects of the domain are in the report.\n" +
+                                   kOadsPart + kImplementationsPart));
+  // The first listing waits for it twice, and the rest pass it by.
   EXPECT_EQ(domain.near.heard("handler"), 2 * 3);
   EXPECT_EQ(silent.status, 0);
 }

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,10 +42,20 @@ inline std::string unheard(const std::string& agent, const std::string& why) {
          "): its objects are not in the report.\n";
 }
 
+/// The lines on standard error that name the parts of the report that may be wrong.
+inline const std::string kOadsPart =
+    "domscan: The list of OADs may be wrong: a listing that it needs could not be had.\n";
+inline const std::string kImplementationsPart =
+    "domscan: The lists of implementations may be wrong: a listing that they need could not be "
+    "had.\n";
+
 /// The standard output of a run that must end with status 0 and name on standard error, in any
-/// order, each of the lines `unheard` gives for `agents`, and nothing else.
+/// order, each of the lines `unheard` gives for `agents`, then the lines of the `parts` that may
+/// be wrong, and nothing else.
 inline std::string report_without(const Command& words, const Environment& environment,
-                                  const std::vector<std::string>& agents, const std::string& why) {
+                                  const std::vector<std::string>& agents, const std::string& why,
+                                  const std::vector<std::string>& parts = {kOadsPart,
+                                                                           kImplementationsPart}) {
   const Outcome outcome = domscan(words, environment);
   EXPECT_EQ(outcome.status, 0);
   std::vector<std::string> lines;
@@ -52,7 +63,10 @@ inline std::string report_without(const Command& words, const Environment& envir
   for (std::string line; std::getline(errors, line);) lines.push_back(line + "\n");
   std::vector<std::string> expected;
   for (const std::string& agent : agents) expected.push_back(unheard(agent, why));
-  EXPECT_THAT(lines, testing::UnorderedElementsAreArray(expected));
+  const std::size_t named = std::min(lines.size(), expected.size());
+  EXPECT_THAT(std::vector(lines.begin(), lines.begin() + named),
+              testing::UnorderedElementsAreArray(expected));
+  EXPECT_EQ(std::vector(lines.begin() + named, lines.end()), parts);
   return outcome.out;
 }
 

@@ -4,14 +4,17 @@
 #include <vector>
 
 #include "tools/domscan/domain.h"
+#include "tools/domscan/ending.h"
 #include "tools/domscan/listings.h"
 
 namespace domscan {
 namespace {
 
 std::vector<std::string> other_agents(DSUser& user, bool names) {
+  const DSAddr asked = user.agent_address();
   int status = 0;
   const base::Ref addresses(user.allAgentAddresses(status));
+  if (status != DSUser::kOk) others_unnamed(asked, status);
   if (!addresses) return {};
   std::vector<std::string> hosts;
   for (const DSResource& element : *addresses) {

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
+#include <set>
+#include <utility>
 
 #include "orblib/base/src/agent/user.h"
 #include "tools/domscan/output.h"
@@ -25,35 +28,82 @@ const char* reason(base::Unheard why) {
       return "its handler took no connection";
     case base::Unheard::kUnreadable:
       return "its reply could not be read";
+    case base::Unheard::kNoOthers:
+      return "it did not name the other agents";
   }
   return "";
 }
 
 /// What it costs the report. Every listing fails with the connected agent, not only its part.
-const char* consequence(bool connected, bool all_missed) {
-  if (connected) {
-    return all_missed ? "no objects of the domain are in the report"
-                      : "some objects of the domain may not be in the report";
+const char* consequence(const base::AgentTally& tally, bool nothing_had) {
+  const bool all_missed = tally.missed == tally.asked;
+  if (tally.connected) {
+    return all_missed && nothing_had ? "no objects of the domain are in the report"
+                                     : "some objects of the domain may not be in the report";
   }
   return all_missed ? "its objects are not in the report"
-                    : "some of its objects may not be in the report";
+                    : "some or all of its objects may not be in the report";
+}
+
+struct Unnamed {
+  DSAddr agent{0};
+  base::Unheard why = base::Unheard::kNoAnswer;
+};
+
+/// What the run could not have, as it goes.
+struct Losses {
+  std::optional<Unnamed> others;
+  std::set<Part> parts;
+  /// The part being made, and how many listings had been missed before it.
+  std::optional<std::pair<Part, int>> making;
+};
+
+Losses& losses() {
+  static Losses all;
+  return all;
+}
+
+int listings_missed() {
+  const DSUser* const user = DSUser::instance(0);
+  if (!user) return 0;
+  int missed = 0;
+  for (const base::AgentTally& tally : user->unheard_agents()) missed += tally.missed;
+  return missed;
 }
 
 void name_unheard_agents() {
   const DSUser* const user = DSUser::instance(0);
   if (!user) return;
+  const bool nothing_had = user->listings_had() == 0;
   for (const base::AgentTally& tally : user->unheard_agents()) {
-    const bool all_missed = tally.missed == tally.asked;
     std::cerr << "domscan: ";
-    if (all_missed) {
+    if (tally.missed == tally.asked) {
       std::cerr << "No listing could be had";
     } else {
       std::cerr << tally.missed << " of " << tally.asked << " listings could not be had";
     }
     std::cerr << " from the agent at " << tally.agent.ntoa() << " (" << reason(tally.why)
-              << "): " << consequence(tally.connected, all_missed) << ".\n";
+              << "): " << consequence(tally, nothing_had) << ".\n";
   }
-  std::cerr.flush();
+}
+
+void name_doubtful_parts() {
+  Losses& lost = losses();
+  // The run may end inside a part.
+  if (lost.making && listings_missed() > lost.making->second) lost.parts.insert(lost.making->first);
+  if (lost.others) {
+    std::cerr << "domscan: The other agents could not be had from the agent at "
+              << lost.others->agent.ntoa() << " (" << reason(lost.others->why)
+              << "): the list of agents may lack some.\n";
+  }
+  if (lost.parts.contains(Part::kOads)) {
+    std::cerr << "domscan: The list of OADs may be wrong: a listing that it needs could not be "
+                 "had.\n";
+  }
+  if (lost.parts.contains(Part::kImplementations)) {
+    std::cerr << "domscan: The lists of implementations may be wrong: a listing that they need "
+                 "could not be had.\n";
+  }
 }
 
 [[noreturn]] void end_as_the_reader_left() {
@@ -75,7 +125,23 @@ void finish(int status) {
     std::exit(EXIT_FAILURE);
   }
   name_unheard_agents();
+  name_doubtful_parts();
+  std::cerr.flush();
   std::exit(status);
+}
+
+void make_part(Part part, const std::function<void()>& make) {
+  const int missed_before = listings_missed();
+  losses().making = {part, missed_before};
+  make();
+  losses().making.reset();
+  if (listings_missed() > missed_before) losses().parts.insert(part);
+}
+
+void others_unnamed(const DSAddr& agent, int status) {
+  const base::Unheard why =
+      status == DSUser::kAgentFailed ? base::Unheard::kNoOthers : base::Unheard::kNoAnswer;
+  losses().others = Unnamed{agent, why};
 }
 
 void finish_if_unwritten() {

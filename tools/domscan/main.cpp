@@ -12,6 +12,7 @@
 int main(int argc, char** argv) {
   using namespace domscan;
 
+  hold_standard_descriptors();
   take_standard_output();
   // A run makes its listings and ends: it waits for a silent agent once, however long it lasts.
   DSUser::_silence_patience = DSUser::kWholeRun;
@@ -24,10 +25,12 @@ int main(int argc, char** argv) {
 
   if (options->agents) find_agents(options->names);
   finish_if_unwritten();
-  if (options->oads) find_oads(options->names);
+  if (options->oads) make_part(Part::kOads, [&] { find_oads(options->names); });
   finish_if_unwritten();
   if (options->implementations) {
-    all_implementations(options->pattern, options->use_agent_names, options->names);
+    make_part(Part::kImplementations, [&] {
+      all_implementations(options->pattern, options->use_agent_names, options->names);
+    });
   }
 
   if (options->pause) {

@@ -1,5 +1,6 @@
 #include "tools/domscan/output.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -64,6 +65,18 @@ ReportBuffer& report_buffer() {
 }
 
 }  // namespace
+
+void hold_standard_descriptors() {
+  for (const int standard : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(standard, F_GETFD) != -1 || errno != EBADF) continue;
+    const int held = ::open("/dev/null", standard == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    // Held for the life of the process, as the standard descriptors are.
+    if (held >= 0 && held != standard) {
+      ::dup2(held, standard);
+      ::close(held);
+    }
+  }
+}
 
 void take_standard_output() {
   // What the start-up wrote through the C library comes first.

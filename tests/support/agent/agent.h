@@ -37,9 +37,9 @@ class Agent {
   std::vector<std::string> providers();
 
   /// How often it has heard something: "locate", "handler", "login", "alive", "close", "agents",
-  /// "names", a client's "ack", "still-here" or "closed", and "find", "list", "register",
-  /// "unregister", "watch", "unwatch" or "suspect", each of these alone or followed by a blank and
-  /// a name.
+  /// "names", "muted" (a question for the client handler left unanswered), a client's "ack",
+  /// "still-here" or "closed", and "find", "list", "register", "unregister", "watch", "unwatch" or
+  /// "suspect", each of these alone or followed by a blank and a name.
   int heard(const std::string& event);
   /// The names heard with an event, each once, in the order in which they first came.
   std::vector<std::string> history(const std::string& event);

@@ -20,6 +20,8 @@
 //   dismiss                                  tell every client to close
 //   mute-handler [N [AFTER]]                 leave N questions for the client handler
 //                                            unanswered, or all of them, after answering AFTER
+//   flap-handler ANSWERED IGNORED            then answer so many questions for the client
+//                                            handler, leave so many unanswered, and again
 //   handler-claim ADDRESS                    say that the client handler is at ADDRESS, which
 //                                            may be 0.0.0.0, though it listens at its own
 //   hold-listings                            take each listing's request, and never answer it
@@ -106,6 +108,8 @@ std::string Server::obey(const std::string& line) {
       return "ok";
     }
     words.clear();
+  } else if (command == "flap-handler" && words >> _flap_answered >> _flap_ignored) {
+    _flap_position = 0;
   } else if (std::string address; command == "handler-claim" && words >> address) {
     _handler_host = DSAddr(0, address.c_str()).address();
   } else if (command == "hold-listings") {

@@ -115,8 +115,7 @@ void Server::on_agent_message(const Endpoint& from, const DSAMessage& message) {
       _impostor->datagrams.send(
           &peer, DSAReply(DSAReply::AREP_LOCATED, message, DSAReply::AST_OK, forged));
     }
-    const bool muted = !spend(_handler_answers_first) && spend(_handler_questions_to_ignore);
-    if (!muted) answer(new DSAddr(_listings.port(), _handler_host));
+    if (!mutes_handler_question()) answer(new DSAddr(_listings.port(), _handler_host));
   } else if (message.type == DSAMessage::AMSG_SUSPECT_PROVIDER && provider) {
     note("suspect", &provider->name);
     examine(*provider);
@@ -126,6 +125,17 @@ void Server::on_agent_message(const Endpoint& from, const DSAMessage& message) {
     _watchers[key_of(*name)].insert(from);
     if (DSProvider* up = _registry.first(*name)) notify(from, *up, DSReply::ST_OK);
   }
+}
+
+bool Server::mutes_handler_question() {
+  if (spend(_handler_answers_first)) return false;
+  bool muted = spend(_handler_questions_to_ignore);
+  if (!muted && _flap_ignored > 0) {
+    muted = _flap_position >= _flap_answered;
+    _flap_position = (_flap_position + 1) % (_flap_answered + _flap_ignored);
+  }
+  if (muted) note("muted");
+  return muted;
 }
 
 void Server::examine(const DSProvider& suspect) {

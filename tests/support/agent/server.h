@@ -62,6 +62,8 @@ class Server : public dpIOHandler {
   static bool spend(int& budget) { return budget > 0 && budget-- > 0; }
 
   void note(const std::string& event, const DSName* name = nullptr);
+  /// Whether the question for the client handler that has just come is left unanswered.
+  bool mutes_handler_question();
   void send(const Endpoint& to, const KSTransObject& message);
   void reply(const Endpoint& to, const DSRequest& request, DSReply::StatusCode status,
              DSResource* payload = nullptr);
@@ -130,6 +132,10 @@ class Server : public dpIOHandler {
   /// answers.
   int _handler_questions_to_ignore = 0;
   int _handler_answers_first = 0;
+  /// Once those are spent, a cycle of so many answers and then so many questions unanswered.
+  int _flap_answered = 0;
+  int _flap_ignored = 0;
+  int _flap_position = 0;
   /// The address that it gives for the client handler, which listens only at the agent's own.
   unsigned int _handler_host;
   /// Faults of the client handler and of results, each until the agent ends.

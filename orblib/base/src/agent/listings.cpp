@@ -3,6 +3,8 @@
 
 #include <cerrno>
 #include <iostream>
+#include <set>
+#include <utility>
 
 #include "orblib/base/src/agent/agent_message.h"
 #include "orblib/base/src/agent/clock.h"
@@ -103,17 +105,25 @@ DSSet* DSUser::_requestSets(int& status, const DSRequest& request, int all) {
 }
 
 DSSet* DSUser::_requestAllSets(int& status, const DSRequest& request) {
+  const DSAddr connected(_agent_port, _agent_address.address());
   const base::Ref others(allAgentAddresses(status));
-  if (status != kOk) return nullptr;
+  if (status != kOk) {
+    _silent_agents.missed_at_once(connected,
+                                  status == kAgentFailed ? Unheard::kNoOthers : Unheard::kNoAnswer);
+    return nullptr;
+  }
   std::unique_ptr<DSSet> whole(_requestSets(status, request, false));
   if (status != kOk || !others) return whole.release();
 
+  // An agent that names itself, or another twice, gives the same set again.
+  std::set<std::pair<unsigned int, int>> asked{{connected.address(), connected.port()}};
   for (const DSResource& element : *others) {
     const auto* agent = base::object_cast<DSAddr>(&element);
     if (!agent) {
       if (debug()) std::cout << "Expected a DSAddr in reply: [" << element << "]" << std::endl;
       continue;
     }
+    if (!asked.emplace(agent->address(), agent->port()).second) continue;
     int skipped_if_failed = kOk;
     const base::Ref part(_requestSetRemote(skipped_if_failed, *agent, request));
     if (!part) continue;
@@ -127,6 +137,17 @@ DSSet* DSUser::_requestSetRemote(int& status, const DSAddr& agent, const DSReque
   status = kAgentFailed;
   const bool connected = agent.address() == _agent_address.address() && agent.port() == _agent_port;
   if (_silent_agents.passes_by(agent, connected, _silence_patience)) return nullptr;
+  for (;;) {
+    DSSet* const listing = ask_for_set(status, agent, request);
+    if (listing) {
+      _silent_agents.heard(agent);
+      return listing;
+    }
+    if (!_silent_agents.ask_again(agent, _unheard.why, _unheard.silent)) return nullptr;
+  }
+}
+
+DSSet* DSUser::ask_for_set(int& status, const DSAddr& agent, const DSRequest& request) {
   const base::Ref handler(_getClientHandlerAddr(status, agent));
   if (!handler) return nullptr;
   status = kAgentFailed;
@@ -135,17 +156,15 @@ DSSet* DSUser::_requestSetRemote(int& status, const DSAddr& agent, const DSReque
   if (connection != base::Connection::kMade ||
       stream.send(request, kPriority) != KStcpstream::kOk) {
     // A handler that never takes the connection is as silent as one that never answers.
-    _silent_agents.missed(agent, Unheard::kNoConnection, connection == base::Connection::kTimedOut);
+    _unheard = {Unheard::kNoConnection, connection == base::Connection::kTimedOut};
     return nullptr;
   }
   const auto reply = base::received<DSReply>(receive_unless_silent(stream, status));
   DSSet* const listing = reply ? copy_set_in(*reply) : nullptr;
-  if (listing) {
-    _silent_agents.heard(agent);
-  } else if (status == kAgentFailed) {
-    _silent_agents.missed(agent, Unheard::kNoAnswer, true);
-  } else {
-    _silent_agents.missed(agent, Unheard::kUnreadable, false);
+  if (!listing && status == kAgentFailed) {
+    _unheard = {Unheard::kNoAnswer, true};
+  } else if (!listing) {
+    _unheard = {Unheard::kUnreadable, false};
   }
   return listing;
 }
@@ -155,7 +174,7 @@ DSAddr* DSUser::_getClientHandlerAddr(int& status, const DSAddr& agent) {
   base::bind_locally_or_exit(stream);
   status = kAgentFailed;
   const auto fail = [&](Unheard why, bool silent) -> DSAddr* {
-    _silent_agents.missed(agent, why, silent);
+    _unheard = {why, silent};
     return nullptr;
   };
   if (base::connect_to(stream, agent) != KSudpstream::kOk) return fail(Unheard::kRefused, false);

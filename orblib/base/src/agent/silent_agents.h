@@ -12,7 +12,8 @@ namespace base {
 
 /// Why a listing could not be had from an agent.
 enum class Unheard {
-  /// It did not answer the question for its client handler, or sent nothing on the connection.
+  /// It did not answer the question for its client handler, or sent nothing on the connection, or
+  /// gave no answer to the request for the other agents.
   kNoAnswer,
   /// Nothing listens at its port, or the system could not send it the question.
   kRefused,
@@ -20,12 +21,16 @@ enum class Unheard {
   kNoConnection,
   /// What came back was no reply with a set.
   kUnreadable,
+  /// As the connected agent, it refused to name the other agents, so that the listing of the
+  /// whole domain could not begin.
+  kNoOthers,
 };
 
 /// The listings that asked one agent, and those that could not be had from it.
 struct AgentTally {
   DSAddr agent{0};
-  /// Whether the client was logged in to it when it was last asked.
+  /// Whether a listing that could not be had from it asked it as the agent that the client was
+  /// logged in to. Such a listing fails as a whole.
   bool connected = false;
   int asked = 0;
   int missed = 0;
@@ -34,42 +39,55 @@ struct AgentTally {
 };
 
 /// Remembers each agent whose client handler fell silent, or refused, so that listings pass it by
-/// instead of waiting for it again and again: an agent that has never answered at its first
-/// silence; the connected agent, with which every listing fails, and one that has answered, which
-/// has shown that it lives, at their second silence in a row. Agents go by their address and port.
-/// Also counts, for each agent, the listings that could not be had from it.
+/// instead of waiting for it again and again, and counts for each agent the listings that could
+/// not be had from it. An agent that has never answered costs one silence; the connected agent,
+/// with which every listing fails, and one that has answered, which has shown that it lives, cost
+/// at most `kMostSilences`, whatever their pattern, and the listing in which the first falls asks
+/// them again at once, unless they refused. Silences are forgotten once the last is `patience`
+/// seconds old. Agents go by their address and port.
 class SilentAgents {
  public:
-  /// How many listings in a row wait for the connected agent, or for one that has answered, before
-  /// they pass it by.
-  static constexpr int kSilencesInARow = 2;
+  /// How many silences the connected agent, or one that has answered, may cost before listings
+  /// pass it by.
+  static constexpr int kMostSilences = 2;
 
-  /// Counts a listing that asks the agent, and tells whether it passes the agent by: one that fell
-  /// silent less than `patience` seconds of `agent_clock` ago. After that it is forgotten.
+  /// Counts a listing that asks the agent, and tells whether it passes the agent by: one that has
+  /// cost its silences, the last less than `patience` seconds of `agent_clock` ago.
   bool passes_by(const DSAddr& agent, bool connected, long patience);
   /// The listing had its set from the agent.
   void heard(const DSAddr& agent);
-  /// It did not. `silent` when it waited for the agent in vain, or the agent refused.
-  void missed(const DSAddr& agent, Unheard why, bool silent);
+  /// The listing's question to the agent went unanswered. `silent` when it waited for the agent in
+  /// vain, or the agent refused. Tells whether the listing should ask it again at once; otherwise
+  /// the listing is counted as not had from it.
+  bool ask_again(const DSAddr& agent, Unheard why, bool silent);
+  /// The listing could not even begin with the connected agent.
+  void missed_at_once(const DSAddr& agent, Unheard why);
 
   /// Each agent of which a listing could not be had, in the order in which the first could not.
   std::vector<AgentTally> unheard() const;
+  /// How many listings were had from any agent.
+  int had() const { return _had; }
 
  private:
   using Endpoint = std::pair<unsigned int, int>;
 
   struct Record {
     AgentTally tally;
-    int silences_in_a_row = 0;
+    /// Whether the listing now asking it asks it as the connected agent.
+    bool connected_now = false;
+    int silences = 0;
     bool has_answered = false;
-    /// When it last fell silent, unless it answered since.
+    /// When it last fell silent.
     std::optional<long> silent_since;
+    Unheard last_why = Unheard::kNoAnswer;
   };
 
   Record& record_of(const DSAddr& agent);
+  void count_missed(Record& record, Unheard why);
 
   std::map<Endpoint, Record> _records;
   std::vector<Endpoint> _unheard;
+  int _had = 0;
 };
 
 }  // namespace base

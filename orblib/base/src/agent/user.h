@@ -51,8 +51,8 @@ class DSUser : public dpIOHandler, public DSVerify {
   static constexpr int kDefaultPort = 14000;
   /// For how many seconds listings pass by an agent whose client handler fell silent, before they
   /// ask it again, unless `_silence_patience` says otherwise. The connected agent, and one that has
-  /// answered, are passed by only when they fall silent in `base::SilentAgents::kSilencesInARow`
-  /// listings in a row.
+  /// answered, are asked again at once after a silence, and passed by only once they have been
+  /// silent `base::SilentAgents::kMostSilences` times within that while.
   static constexpr long kSilencePatience = 60;
   /// A patience that outlasts any run.
   static constexpr long kWholeRun = LONG_MAX;
@@ -64,7 +64,8 @@ class DSUser : public dpIOHandler, public DSVerify {
   static int _keep_alive_timer;
   /// `kSilencePatience` at first. A program that makes its listings and ends sets `kWholeRun`, so
   /// that it waits once for each agent that stays silent, and at most twice for the connected agent
-  /// and for one that answered before it fell silent, however long it runs.
+  /// and for one that answered before it fell silent, however long it runs and however they fall
+  /// silent.
   static long _silence_patience;
 
   // Life
@@ -131,8 +132,12 @@ class DSUser : public dpIOHandler, public DSVerify {
   DSSet* allNames(int& status, int all);
   /// The same with only `DSProvider` elements.
   DSSet* allProviders(DSName* name, int& status, int all);
-  /// Each agent of which a listing could not be had, in the order in which the first could not.
+  /// Each agent of which a listing could not be had, in the order in which the first could not. A
+  /// listing of every agent that could not learn the others counts as not had from the connected
+  /// agent.
   std::vector<base::AgentTally> unheard_agents() const { return _silent_agents.unheard(); }
+  /// How many listings were had from any agent.
+  int listings_had() const { return _silent_agents.had(); }
 
   // For the dispatcher
 
@@ -207,10 +212,13 @@ class DSUser : public dpIOHandler, public DSVerify {
 
   DSSet* _requestSets(int& status, const DSRequest& request, int all);
   DSSet* _requestAllSets(int& status, const DSRequest& request);
-  /// Both count an agent as silent when it does not answer, or refuses the question, or the
-  /// connection to its client handler is not made in time, or nothing comes on it in time. Each
-  /// listing that asks an agent is counted as had from it or not.
+  /// Counts the listing as had from the agent or not. An agent that falls silent is asked again at
+  /// once when `base::SilentAgents` allows it.
   DSSet* _requestSetRemote(int& status, const DSAddr& agent, const DSRequest& request);
+  /// One try of the listing with the agent. On failure `_unheard` tells why: an agent counts as
+  /// silent when it does not answer, or refuses the question, or the connection to its client
+  /// handler is not made in time, or nothing comes on it in time.
+  DSSet* ask_for_set(int& status, const DSAddr& agent, const DSRequest& request);
   DSAddr* _getClientHandlerAddr(int& status, const DSAddr& agent);
 
   DSUserState _state = DS_UNCONNECTED;
@@ -246,6 +254,11 @@ class DSUser : public dpIOHandler, public DSVerify {
   /// The agents that listings pass by: to its end in a run of the tool, and for a while in a
   /// process that lives on. And what the listings could not have from each.
   base::SilentAgents _silent_agents;
+  /// Why the last try of a listing failed, and whether the agent was silent.
+  struct {
+    base::Unheard why = base::Unheard::kNoAnswer;
+    bool silent = false;
+  } _unheard;
 
   int _uses = 0;
   bool _closed = false;
