@@ -31,7 +31,8 @@ constexpr std::size_t kBudget = 256 * kMiB;
 // shadow of the bodies.
 constexpr std::size_t kBeside = 64 * kMiB;
 
-// Shorter than by default, so that the cases are quick.
+// Shorter than by default, so that the cases are quick. The grace and the rate are still taken on
+// the command line, though no message gives way for its pace.
 constexpr int kTimeout = 3;
 constexpr int kGrace = 3;
 constexpr int kFloorRate = 16 << 10;
@@ -186,11 +187,15 @@ TEST_F(SlowPeers, StalledMessagesHoldNoOneUpAndAreDroppedAfterTheTimeout) {
   }
 }
 
-TEST_F(SlowPeers, WithTheBudgetTakenASmallMessageIsServedAndALargeOneWaitsForTheSlowestToGiveWay) {
-  // A burst of all but a MiB of the budget, then a byte now and then, which never leaves it idle.
-  Stalled hog{wire::Peer(server.where.port), {}};
-  ASSERT_TRUE(send_within(hog.peer.fd(), unfinished(256 * kMiB, 255 * kMiB), 60s));
-  hog.since = test::Clock::now();
+TEST_F(SlowPeers, WithTheBudgetTakenASmallMessageIsServedAndALargeOneWaitsForTheHolderToFinish) {
+  // An echo that fills nearly all the budget comes but for its last 16 KiB, which trickle for less
+  // than the time-out that the waiting request has.
+  const Bytes held(250 * kMiB, 'h');
+  const Bytes hog_message = request(3, "echo").octets(held).message();
+  const std::size_t burst = hog_message.size() - 16 * kKiB;
+  wire::Peer hog(server.where.port);
+  ASSERT_TRUE(send_within(hog.fd(), Bytes(hog_message.begin(), hog_message.begin() + burst), 60s));
+  const test::Clock::time_point since = test::Clock::now();
 
   // Its body is exactly 1 MiB, and it comes in two reads.
   const std::size_t overhead = request(1, "echo").message().size() - wire::kHeaderSize + 4;
@@ -205,26 +210,26 @@ TEST_F(SlowPeers, WithTheBudgetTakenASmallMessageIsServedAndALargeOneWaitsForThe
 
   const Bytes large(20 * kMiB, 'w');
   std::optional<wire::Message> large_reply;
-  test::Clock::time_point served_at;
   std::jthread waiting([&] {
     wire::Peer peer(server.where.port);
     if (send_within(peer.fd(), request(2, "echo").octets(large).message(), 60s)) {
       large_reply = peer.next();
     }
-    served_at = test::Clock::now();
   });
-  bool closed = false;
-  while (!closed && test::Clock::now() - hog.since < kTimeout * 1s + 20s) {
-    closed = test::readable(hog.peer.fd(), 500ms);
-    if (!closed) closed = !hog.peer.send(Bytes(1, 't'));
+  // A KiB every 100 ms is far below any pace that others could be asked to keep, and the holder is
+  // not dropped for it.
+  for (std::size_t done = burst; done < hog_message.size(); done += kKiB) {
+    ASSERT_FALSE(test::readable(hog.fd(), 100ms)) << "the holder that keeps arriving was dropped";
+    ASSERT_TRUE(hog.send(Bytes(hog_message.begin() + done,
+                               hog_message.begin() + std::min(done + kKiB, hog_message.size()))));
   }
+  wire::Message hog_reply = hog.expect();
+  EXPECT_TRUE(hog_reply.body.octets() == held);
   waiting.join();
-  ASSERT_TRUE(closed) << "the trickling holder of the budget was never dropped";
-  EXPECT_FALSE(hog.peer.next());
   ASSERT_TRUE(large_reply) << "the waiting request was refused";
   EXPECT_TRUE(large_reply->body.octets() == large);
-  std::printf("  the waiting 20 MiB echo was served %.1f s after the burst\n",
-              Seconds(served_at - hog.since).count());
+  std::printf("  the holder trickled for %.1f s and both were served whole\n",
+              Seconds(test::Clock::now() - since).count());
 }
 
 TEST_F(SlowPeers, AMessageThatKeepsArrivingIsServedHoweverSlowlyWhileNoOneWaitsForRoom) {
