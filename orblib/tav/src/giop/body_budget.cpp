@@ -24,19 +24,23 @@ void BodyBudget::Body::give_back() noexcept {
     if (_entry.waiter) _budget->stop_waiting(*this);
     _order->leave(_entry);
   }
+  // The entry is filled afresh when the body begins again.
   _order = nullptr;
   _whole = false;
-  _entry = {};
   _budget->changed();
 }
 
 void BodyBudget::Body::take_over(Body& other) noexcept {
-  _budget = other._budget;
   _order = std::exchange(other._order, nullptr);
+  if (!_order) return;
+  _budget = other._budget;
   _whole = std::exchange(other._whole, false);
-  _entry = other._entry;
-  if (_order && !_whole) _order->replace(other._entry, _entry);
-  other._entry = {};
+  if (_whole) {
+    _entry.size = other._entry.size;
+  } else {
+    _entry = other._entry;
+    _order->replace(other._entry, _entry);
+  }
 }
 
 bool BodyBudget::take_whole(Body& body, std::size_t size) {

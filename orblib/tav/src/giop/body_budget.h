@@ -59,7 +59,10 @@ class BodyBudget final : public dpIOHandler {
     bool is_begun() const { return _order != nullptr; }
     bool is_whole() const { return _whole; }
     /// The bytes that it holds.
-    std::size_t held() const { return _whole ? _entry.size : _entry.arrived; }
+    std::size_t held() const {
+      if (!_order) return 0;
+      return _whole ? _entry.size : _entry.arrived;
+    }
 
     void give_back() noexcept;
 

@@ -158,15 +158,18 @@ void MessageReader::begin_body() {
 
 /// Moves into the body what the stage holds of it, within what the budget allows.
 void MessageReader::take_staged_body() {
+  std::size_t allowed = this->allowed();
   for (;;) {
-    const std::size_t part = std::min(staged(), allowed());
+    const std::size_t part = std::min(staged(), allowed);
     if (!_body && (part != 0 || _header.message_size == 0)) make_body(part);
     if (part == 0) break;
     std::copy_n(_stage.get() + _begin, part, _body->buffer() + _received);
     _begin += part;
     count(part);
+    if (_received == _header.message_size) break;
+    allowed = this->allowed();
   }
-  _waits_for_budget = _received != _header.message_size && allowed() == 0;
+  _waits_for_budget = _received != _header.message_size && allowed == 0;
 }
 
 /// Makes the buffer of the body, whose `first_part` is about to be copied in.
@@ -218,7 +221,9 @@ void MessageReader::skip_oversized_reply() {
 
 TAVGIOPMessage* MessageReader::finish_message() {
   const TAV_var<CORBA_MarshalInBuffer> body = std::move(_body);
-  BodyBudget::Body held = std::move(_held);
+  // Out of the reader first, so that a body that does not decode gives back at once.
+  BodyBudget::Body held;
+  if (_held.is_begun()) held = std::move(_held);
   _under_way = false;
   keep_heap_for(_header.message_size);
   body->byte_order(_header.byte_order != 0);
@@ -230,7 +235,7 @@ TAVGIOPMessage* MessageReader::finish_message() {
   } else {
     message = TAVGIOPMessage::create(body.get(), _header);
   }
-  message->hold(std::move(held));
+  if (held.is_begun()) message->hold(std::move(held));
   return message;
 }
 
