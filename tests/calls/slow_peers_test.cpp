@@ -183,6 +183,9 @@ TEST_F(SlowPeers, StalledMessagesHoldNoOneUpAndAreDroppedAfterTheTimeout) {
       EXPECT_GE(taken->count(), kTimeout - 0.5) << attack.name;
       latest = std::max(latest, *taken);
     }
+    // A time-out counts in all, and does not begin again when another is let in: a few looks of
+    // the clock at the most, however many peers wait.
+    EXPECT_LT(latest.count(), kTimeout + 5.0) << attack.name;
     std::printf("  %s: closed at most %.1f s after the stall\n", attack.name, latest.count());
   }
 }
@@ -487,6 +490,7 @@ TEST_F(SlowPeers, ACallbackThatNeedsTheRoomItsCallerHoldsIsRefusedAfterTheTimeou
   EXPECT_EQ(client.expect().body.string(), "named via far/");
   ASSERT_GE(refused_after, 0) << "the callback was served beside a body that fills the budget";
   EXPECT_GE(refused_after, kTimeout - 0.5);
+  EXPECT_LT(refused_after, kTimeout + 5.0);
   std::printf("  the callback was refused after %.1f s\n", refused_after.load());
 }
 

@@ -102,7 +102,9 @@ struct BudgetTaken {
 TEST(Arrival, AWaitOutsideTheDispatcherForABodyThatWaitsForTheBudgetEndsAtItsTimeOut) {
   const BudgetTaken taken;
   Incoming link;
-  link.peer.send(wire::header(Order::big, wire::kRequest, 20 << 20).bytes() + Bytes(4096, 'b'));
+  // More than the stage holds, so that the socket stays readable.
+  link.peer.send(wire::header(Order::big, wire::kRequest, 20 << 20).bytes() +
+                 Bytes(256 << 10, 'b'));
   ASSERT_TRUE(readable(link.conn->fd()));
   const auto cpu = [] { return std::clock(); };
   const std::clock_t cpu_before = cpu();

@@ -16,8 +16,7 @@ BodyBudget& BodyBudget::instance() {
   return *budget;
 }
 
-void BodyBudget::Body::give_back() noexcept {
-  if (!_order) return;
+void BodyBudget::Body::give_back_held() noexcept {
   if (_whole) {
     _order->give_back_whole(_entry.size);
   } else {

@@ -64,10 +64,13 @@ class BodyBudget final : public dpIOHandler {
       return _whole ? _entry.size : _entry.arrived;
     }
 
-    void give_back() noexcept;
+    void give_back() noexcept {
+      if (_order) give_back_held();
+    }
 
    private:
     friend class BodyBudget;
+    void give_back_held() noexcept;
     void take_over(Body& other) noexcept;
 
     BodyBudget* _budget = nullptr;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "orblib/CORBA/src/exceptions/system_exceptions.h"
+#include "orblib/base/src/process/scope.h"
 #include "orblib/tav/src/giop/message_buffers.h"
 #include "orblib/tav/src/settings/global_table.h"
 #include "orblib/tav/src/transport/connection.h"
@@ -120,7 +121,7 @@ TAVGIOPMessage* MessageReader::take_staged() {
     begin_body();
   }
   if (!_under_way) return nullptr;
-  take_staged_body();
+  if (_received != _header.message_size) take_staged_body();
   return _received == _header.message_size ? finish_message() : nullptr;
 }
 
@@ -146,14 +147,30 @@ void MessageReader::begin_body() {
     skip_oversized_reply();
     return;
   }
-  // A body that is in memory already takes what is free at once, or waits in the stage like any
-  // other.
-  if (_counting) {
-    BodyBudget& budget = BodyBudget::instance();
-    if (size > staged() || !budget.take_whole(_held, size)) budget.begin(_held, size);
-  }
   _under_way = true;
   _received = 0;
+  // A body that is in memory already takes what is free at once, with one copy, or waits in the
+  // stage like any other.
+  const bool whole = size <= staged();
+  if (_counting) {
+    BodyBudget& budget = BodyBudget::instance();
+    if (whole && budget.take_whole(_held, size)) {
+      take_whole_body();
+      return;
+    }
+    budget.begin(_held, size);
+  } else if (whole) {
+    take_whole_body();
+  }
+}
+
+void MessageReader::take_whole_body() {
+  const std::size_t size = _header.message_size;
+  make_body(size);
+  std::copy_n(_stage.get() + _begin, size, _body->buffer());
+  _begin += size;
+  _received = size;
+  _waits_for_budget = false;
 }
 
 /// Moves into the body what the stage holds of it, within what the budget allows.
@@ -221,10 +238,10 @@ void MessageReader::skip_oversized_reply() {
 
 TAVGIOPMessage* MessageReader::finish_message() {
   const TAV_var<CORBA_MarshalInBuffer> body = std::move(_body);
-  // Out of the reader first, so that a body that does not decode gives back at once.
-  BodyBudget::Body held;
-  if (_held.is_begun()) held = std::move(_held);
   _under_way = false;
+  _waits_for_budget = false;
+  // A body that does not decode gives back at once.
+  const base::ScopeExit give_back([this] { _held.give_back(); });
   keep_heap_for(_header.message_size);
   body->byte_order(_header.byte_order != 0);
   TAVGIOPMessage* message = nullptr;
@@ -235,7 +252,7 @@ TAVGIOPMessage* MessageReader::finish_message() {
   } else {
     message = TAVGIOPMessage::create(body.get(), _header);
   }
-  if (held.is_begun()) message->hold(std::move(held));
+  if (_held.is_begun()) message->hold(std::move(_held));
   return message;
 }
 

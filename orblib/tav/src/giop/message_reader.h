@@ -92,6 +92,7 @@ class MessageReader {
  private:
   TAVGIOPMessage* take_staged();
   void begin_body();
+  void take_whole_body();
   void take_staged_body();
   void make_body(std::size_t first_part);
   std::size_t allowed() const;
