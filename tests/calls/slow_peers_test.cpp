@@ -235,7 +235,7 @@ TEST_F(SlowPeers, WithTheBudgetTakenASmallMessageIsServedAndALargeOneWaitsForThe
               Seconds(test::Clock::now() - since).count());
 }
 
-TEST_F(SlowPeers, AMessageThatKeepsArrivingIsServedHoweverSlowlyWhileNoOneWaitsForRoom) {
+TEST_F(SlowPeers, AMessageThatKeepsArrivingIsServedHoweverSlowlyWhileNoOneWaitsForTheBudget) {
   struct Pace {
     const char* name;
     std::size_t size;
@@ -383,7 +383,7 @@ Replies call_together(std::uint16_t port, const Bytes& message, int count) {
   return replies;
 }
 
-TEST_F(SlowPeers, LargeRequestsThatComeTogetherWaitForRoomAndAreEachServedOnce) {
+TEST_F(SlowPeers, LargeRequestsThatComeTogetherWaitForTheBudgetAndAreEachServedOnce) {
   // Each relay asks the far server, so that the bodies of those in service count meanwhile.
   NamingServer far("named", 20ms);
   constexpr int kClients = 16;
@@ -401,7 +401,7 @@ TEST_F(SlowPeers, LargeRequestsThatComeTogetherWaitForRoomAndAreEachServedOnce) 
   EXPECT_EQ(far.asked, kClients);
 }
 
-TEST_F(SlowPeers, APeerThatLeavesItsRepliesUnreadLosesTheRoomOfItsMessageAfterTheTimeout) {
+TEST_F(SlowPeers, APeerThatLeavesItsRepliesUnreadLosesTheBudgetOfItsMessageAfterTheTimeout) {
   // The relay's reply is long, so that it waits unread, and comes only once the large message has
   // begun to arrive on the same connection.
   NamingServer far(std::string(32 * kMiB, 'n'));
@@ -467,7 +467,7 @@ TEST_F(SlowPeers, StalledBodiesTakeMemoryWithinTheirBudgets) {
   }
 }
 
-TEST_F(SlowPeers, ACallbackThatNeedsTheRoomItsCallerHoldsIsRefusedAfterTheTimeout) {
+TEST_F(SlowPeers, ACallbackThatNeedsTheBudgetItsCallerHoldsIsRefusedAfterTheTimeout) {
   // The relay's body holds most of the budget while its servant asks the far server, which first
   // calls back with a request that does not fit beside it.
   std::atomic<double> refused_after = -1;

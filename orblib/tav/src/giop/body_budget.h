@@ -29,8 +29,8 @@ class BudgetWaiter {
 /// A body that may take nothing more waits: its reader reads nothing meanwhile, and is told once it
 /// may. Giving back only counts, and marks the budget's own descriptor ready on the process
 /// dispatcher while some body waits; the next cycle of that dispatcher wakes every waiting body
-/// that may now take some. So no waiter stays asleep while it may take a byte, and none is given
-/// room that another could use.
+/// that may now take some. So no waiter stays asleep while it may take a byte, and nothing is set
+/// aside for a waiter that then does not read.
 class BodyBudget final : public dpIOHandler {
  public:
   /// What the large bodies of the whole process may hold together; no body may be larger.

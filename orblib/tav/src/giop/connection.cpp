@@ -143,10 +143,10 @@ void TAVGIOPConn::resume_input() {
   _dispatcher->setReady(_linked_fd, dpDispatcher::ReadMask);
 }
 
-/// Ends the message under way, which gives its room back. The connection's reader of input finds
-/// the end at its next read, or once the replies of every connection fit again. One whose input
-/// is held because its peer leaves its replies unread would not read again, so it is cut off at
-/// once.
+/// Ends the message under way, which gives back what its body holds of the budget. The connection's
+/// reader of input finds the end at its next read, or once the replies of every connection fit
+/// again. One whose input is held because its peer leaves its replies unread would not read again,
+/// so it is cut off at once.
 void TAVGIOPConn::give_up_arrival(int error) {
   _reader.give_up(error);
   if (_input_held && !input_held_for_others()) {

@@ -55,7 +55,7 @@ void keep_heap_for(std::size_t message_size) {
 }  // namespace
 
 TAVGIOPMessage* MessageReader::next(TAVConnection& transport, bool may_wait) {
-  // A read that leaves room has emptied the socket, so another would be a wasted system call.
+  // A read that leaves space has emptied the socket, so another would be a wasted system call.
   bool more_may_be_there = true;
   for (int reads = 0;; ++reads) {
     if (TAVGIOPMessage* message = take_staged()) return message;

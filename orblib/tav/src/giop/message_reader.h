@@ -29,7 +29,7 @@ class MessageReader {
 
   /// The next message, which the caller releases, or null while it is incomplete.
   ///
-  /// Where bodies count (`take_room`), a body holds in the process's BodyBudget the bytes of it
+  /// Where bodies count (`count_bodies`), a body holds in the process's BodyBudget the bytes of it
   /// that have been read, and all of it from then until the message lets go of it. A body reads
   /// no more than its allowance: once that is nothing, `next` returns null and `waits_for_budget`
   /// tells why, and what the peer sends meanwhile stays in the socket, until a call after the
