@@ -242,7 +242,14 @@ TEST_F(RepliesThatDrain, HoldAMessageBegunBeforeThemWithoutCountingItAgainstItsP
   EXPECT_EQ(wire::Message(std::move(reply)).body.octets(), body);
 }
 
-TEST_F(HostilePeers, LargeMessagesThatArriveTogetherShareOneBudget) {
+/// A server that gives up a stalled message after a few seconds.
+class SharedBudget : public HostilePeers {
+ protected:
+  static constexpr int kTimeout = 5;
+  SharedBudget() : HostilePeers({"-OAreadTimeout", std::to_string(kTimeout)}) {}
+};
+
+TEST_F(SharedBudget, LargeMessagesThatArriveTogetherShareOneBudget) {
   constexpr std::size_t kLargestBody = 256 * kMiB;
   constexpr std::size_t kSent = 250 * kMiB;
   // What the server may hold beside the budget: its stages, its heap's own records, a sanitizer's
@@ -268,9 +275,10 @@ TEST_F(HostilePeers, LargeMessagesThatArriveTogetherShareOneBudget) {
       if (each.open && each.done < kSent) watched.push_back({each.peer.fd(), POLLOUT, 0});
     }
     if (watched.empty()) break;
-    // A message that does not fit waits until the stalled one that holds the budget gives way,
-    // which takes the grace of 10 s and a look of the clock.
-    ASSERT_GT(::poll(watched.data(), watched.size(), 30'000), 0) << "the server stopped reading";
+    // A message that may take nothing waits until the stalled one that holds the budget is given
+    // up, a time-out and a look of the clock after its last byte.
+    ASSERT_GT(::poll(watched.data(), watched.size(), (2 * kTimeout + 5) * 1'000), 0)
+        << "the server stopped reading";
     for (Sender& each : senders) {
       if (!each.open || each.done >= kSent) continue;
       // Past the first, the chunk's header is only more of the body.

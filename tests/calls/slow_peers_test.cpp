@@ -31,7 +31,8 @@ constexpr std::size_t kBudget = 256 * kMiB;
 // shadow of the bodies.
 constexpr std::size_t kBeside = 64 * kMiB;
 
-// Shorter than by default, so that the cases are quick.
+// Shorter than by default, so that the cases are quick. The grace and the rate are still taken on
+// the command line, though no message gives way for its pace.
 constexpr int kTimeout = 3;
 constexpr int kGrace = 3;
 constexpr int kFloorRate = 16 << 10;
@@ -182,15 +183,22 @@ TEST_F(SlowPeers, StalledMessagesHoldNoOneUpAndAreDroppedAfterTheTimeout) {
       EXPECT_GE(taken->count(), kTimeout - 0.5) << attack.name;
       latest = std::max(latest, *taken);
     }
+    // A time-out counts in all, and does not begin again when another is let in: a few looks of
+    // the clock at the most, however many peers wait.
+    EXPECT_LT(latest.count(), kTimeout + 5.0) << attack.name;
     std::printf("  %s: closed at most %.1f s after the stall\n", attack.name, latest.count());
   }
 }
 
-TEST_F(SlowPeers, WithTheBudgetTakenASmallMessageIsServedAndALargeOneWaitsForTheSlowestToGiveWay) {
-  // A burst of all but a MiB of the budget, then a byte now and then, which never leaves it idle.
-  Stalled hog{wire::Peer(server.where.port), {}};
-  ASSERT_TRUE(send_within(hog.peer.fd(), unfinished(256 * kMiB, 255 * kMiB), 60s));
-  hog.since = test::Clock::now();
+TEST_F(SlowPeers, WithTheBudgetTakenASmallMessageIsServedAndALargeOneWaitsForTheHolderToFinish) {
+  // An echo that fills nearly all the budget comes but for its last 16 KiB, which trickle for less
+  // than the time-out that the waiting request has.
+  const Bytes held(250 * kMiB, 'h');
+  const Bytes hog_message = request(3, "echo").octets(held).message();
+  const std::size_t burst = hog_message.size() - 16 * kKiB;
+  wire::Peer hog(server.where.port);
+  ASSERT_TRUE(send_within(hog.fd(), Bytes(hog_message.begin(), hog_message.begin() + burst), 60s));
+  const test::Clock::time_point since = test::Clock::now();
 
   // Its body is exactly 1 MiB, and it comes in two reads.
   const std::size_t overhead = request(1, "echo").message().size() - wire::kHeaderSize + 4;
@@ -205,29 +213,29 @@ TEST_F(SlowPeers, WithTheBudgetTakenASmallMessageIsServedAndALargeOneWaitsForThe
 
   const Bytes large(20 * kMiB, 'w');
   std::optional<wire::Message> large_reply;
-  test::Clock::time_point served_at;
   std::jthread waiting([&] {
     wire::Peer peer(server.where.port);
     if (send_within(peer.fd(), request(2, "echo").octets(large).message(), 60s)) {
       large_reply = peer.next();
     }
-    served_at = test::Clock::now();
   });
-  bool closed = false;
-  while (!closed && test::Clock::now() - hog.since < kTimeout * 1s + 20s) {
-    closed = test::readable(hog.peer.fd(), 500ms);
-    if (!closed) closed = !hog.peer.send(Bytes(1, 't'));
+  // A KiB every 100 ms is far below any pace that others could be asked to keep, and the holder is
+  // not dropped for it.
+  for (std::size_t done = burst; done < hog_message.size(); done += kKiB) {
+    ASSERT_FALSE(test::readable(hog.fd(), 100ms)) << "the holder that keeps arriving was dropped";
+    ASSERT_TRUE(hog.send(Bytes(hog_message.begin() + done,
+                               hog_message.begin() + std::min(done + kKiB, hog_message.size()))));
   }
+  wire::Message hog_reply = hog.expect();
+  EXPECT_TRUE(hog_reply.body.octets() == held);
   waiting.join();
-  ASSERT_TRUE(closed) << "the trickling holder of the budget was never dropped";
-  EXPECT_FALSE(hog.peer.next());
   ASSERT_TRUE(large_reply) << "the waiting request was refused";
   EXPECT_TRUE(large_reply->body.octets() == large);
-  std::printf("  the waiting 20 MiB echo was served %.1f s after the burst\n",
-              Seconds(served_at - hog.since).count());
+  std::printf("  the holder trickled for %.1f s and both were served whole\n",
+              Seconds(test::Clock::now() - since).count());
 }
 
-TEST_F(SlowPeers, AMessageThatKeepsArrivingIsServedHoweverSlowlyWhileNoOneWaitsForRoom) {
+TEST_F(SlowPeers, AMessageThatKeepsArrivingIsServedHoweverSlowlyWhileNoOneWaitsForTheBudget) {
   struct Pace {
     const char* name;
     std::size_t size;
@@ -375,7 +383,7 @@ Replies call_together(std::uint16_t port, const Bytes& message, int count) {
   return replies;
 }
 
-TEST_F(SlowPeers, LargeRequestsThatComeTogetherWaitForRoomAndAreEachServedOnce) {
+TEST_F(SlowPeers, LargeRequestsThatComeTogetherWaitForTheBudgetAndAreEachServedOnce) {
   // Each relay asks the far server, so that the bodies of those in service count meanwhile.
   NamingServer far("named", 20ms);
   constexpr int kClients = 16;
@@ -393,7 +401,7 @@ TEST_F(SlowPeers, LargeRequestsThatComeTogetherWaitForRoomAndAreEachServedOnce) 
   EXPECT_EQ(far.asked, kClients);
 }
 
-TEST_F(SlowPeers, APeerThatLeavesItsRepliesUnreadLosesTheRoomOfItsMessageAfterTheTimeout) {
+TEST_F(SlowPeers, APeerThatLeavesItsRepliesUnreadLosesTheBudgetOfItsMessageAfterTheTimeout) {
   // The relay's reply is long, so that it waits unread, and comes only once the large message has
   // begun to arrive on the same connection.
   NamingServer far(std::string(32 * kMiB, 'n'));
@@ -459,7 +467,7 @@ TEST_F(SlowPeers, StalledBodiesTakeMemoryWithinTheirBudgets) {
   }
 }
 
-TEST_F(SlowPeers, ACallbackThatNeedsTheRoomItsCallerHoldsIsRefusedAfterTheTimeout) {
+TEST_F(SlowPeers, ACallbackThatNeedsTheBudgetItsCallerHoldsIsRefusedAfterTheTimeout) {
   // The relay's body holds most of the budget while its servant asks the far server, which first
   // calls back with a request that does not fit beside it.
   std::atomic<double> refused_after = -1;
@@ -482,6 +490,7 @@ TEST_F(SlowPeers, ACallbackThatNeedsTheRoomItsCallerHoldsIsRefusedAfterTheTimeou
   EXPECT_EQ(client.expect().body.string(), "named via far/");
   ASSERT_GE(refused_after, 0) << "the callback was served beside a body that fills the budget";
   EXPECT_GE(refused_after, kTimeout - 0.5);
+  EXPECT_LT(refused_after, kTimeout + 5.0);
   std::printf("  the callback was refused after %.1f s\n", refused_after.load());
 }
 

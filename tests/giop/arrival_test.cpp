@@ -1,11 +1,15 @@
 // The clock that watches messages arrive on accepted connections.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <new>
 
 #include "orblib/base/src/process/scope.h"
 #include "orblib/dispatch/src/dispatcher.h"
 #include "orblib/tav/src/giop/arrival_clock.h"
+#include "orblib/tav/src/giop/body_budget.h"
 #include "tests/giop/links.h"
 
 namespace {
@@ -66,6 +70,51 @@ TEST(Arrival, AClockWhoseTimerCouldNotStartStartsItForTheNextMessage) {
   // The first is watched from its next read on.
   EXPECT_FALSE(first.conn->try_receive());
   EXPECT_TRUE(given_up_within(*first.conn, 5s));
+}
+
+TEST(Arrival, AWholeRequestIsHandedOverWhenWatchingTheNextMessageFails) {
+  dpDispatcher* const process_dispatcher = dpDispatcher::instance();
+  FailingOnce failing;
+  dpDispatcher::instance(&failing);
+  const base::ScopeExit restore([&] { dpDispatcher::instance(process_dispatcher); });
+
+  Incoming link;
+  Bytes both = wire::cancel_request(Order::big, 7).message();
+  const Bytes next = wire::header(Order::big, wire::kRequest, 64).bytes();
+  both.insert(both.end(), next.begin(), next.begin() + 6);
+  link.peer.send(both);
+  ASSERT_TRUE(readable(link.conn->fd()));
+  const Received whole = link.conn->try_receive();
+  ASSERT_TRUE(whole) << "the whole message was lost";
+  EXPECT_EQ(whole->type(), GIOP::CancelRequest);
+}
+
+/// Holds all but a byte of the budget of large bodies, as a body under way would.
+struct BudgetTaken {
+  BudgetTaken() {
+    tav::BodyBudget& budget = tav::BodyBudget::instance();
+    budget.begin(holder, tav::BodyBudget::kLargeBudget);
+    budget.take(holder, tav::BodyBudget::kLargeBudget - 1);
+  }
+  tav::BodyBudget::Body holder;
+};
+
+TEST(Arrival, AWaitOutsideTheDispatcherForABodyThatWaitsForTheBudgetEndsAtItsTimeOut) {
+  const BudgetTaken taken;
+  Incoming link;
+  // More than the stage holds, so that the socket stays readable.
+  link.peer.send(wire::header(Order::big, wire::kRequest, 20 << 20).bytes() +
+                 Bytes(256 << 10, 'b'));
+  ASSERT_TRUE(readable(link.conn->fd()));
+  const auto cpu = [] { return std::clock(); };
+  const std::clock_t cpu_before = cpu();
+  const Clock::time_point start = Clock::now();
+  EXPECT_THROW(link.conn->receive(2), CORBA_NO_RESPONSE);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const double busy = static_cast<double>(cpu() - cpu_before) / CLOCKS_PER_SEC;
+  std::printf("  the wait ended after %.1f s, with %.2f s of processor time\n", seconds, busy);
+  EXPECT_GE(seconds, 1.5);
+  EXPECT_LT(busy, seconds / 2) << "the wait spun";
 }
 
 }  // namespace

@@ -124,34 +124,35 @@ TEST(Reading, AnOversizedMessageClosesTheConnection) {
   }
 }
 
-TEST(Reading, ABodyHoldsItsWholeSizeOfTheProcessBudgetFromItsHeaderUntilItsMessageGoes) {
-  using tav::BodyShare;
+TEST(Reading, ABodyHoldsWhatHasArrivedOfItUntilItsMessageGoes) {
+  tav::BodyBudget& budget = tav::BodyBudget::instance();
   const Bytes message = wire::request(Order::big, 1, {}, "put").octets(Bytes(3 << 20)).message();
   const Bytes start(message.begin(), message.begin() + (64 << 10));
   const Bytes rest(message.begin() + start.size(), message.end());
   const std::size_t body = message.size() - wire::kHeaderSize;
+  const std::size_t arrived = start.size() - wire::kHeaderSize;
 
   Incoming finished;
   EXPECT_FALSE(feed(finished, start));
-  EXPECT_EQ(BodyShare::held(), body);
+  EXPECT_EQ(budget.held(), arrived);
   {
     Incoming dropped;
     EXPECT_FALSE(feed(dropped, start));
     Incoming closed;
     EXPECT_FALSE(feed(closed, start));
-    EXPECT_EQ(BodyShare::held(), 3 * body);
+    EXPECT_EQ(budget.held(), 3 * arrived);
     closed.conn->close();
-    EXPECT_EQ(BodyShare::held(), 2 * body);
+    EXPECT_EQ(budget.held(), 2 * arrived);
   }
-  EXPECT_EQ(BodyShare::held(), body);
+  EXPECT_EQ(budget.held(), arrived);
 
   const std::jthread sender([&] { finished.peer.send(rest); });
   {
     const Received request = finished.conn->receive(30);
     EXPECT_EQ(request_of(request).request_id, 1u);
-    EXPECT_EQ(BodyShare::held(), body);
+    EXPECT_EQ(budget.held(), body);
   }
-  EXPECT_EQ(BodyShare::held(), 0u);
+  EXPECT_EQ(budget.held(), 0u);
 }
 
 /// Takes a message for each call and, at the first, waits for the others from inside its work.

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "orblib/dispatch/src/dispatcher.h"
+#include "orblib/tav/src/giop/body_budget.h"
 #include "orblib/tav/src/giop/output_bound.h"
 #include "orblib/tav/src/giop/output_queue.h"
 #include "tests/giop/failing_allocation.h"
@@ -271,6 +272,59 @@ TEST(Sending, APeerThatLeavesIsFoundByTheNextRead) {
   EXPECT_TRUE(serve_until([&] { return handler_of(fd, dpDispatcher::WriteMask) == nullptr; }));
   EXPECT_EQ(link.conn->queued(), 0u);
   EXPECT_THROW(link.conn->try_receive(), CORBA_COMM_FAILURE);
+}
+
+/// Sends replies that the peer of `link` does not read until well more than the most that it may
+/// hold is queued, so that its requests are no longer read, even after the socket takes some more.
+void flood(Incoming& link) {
+  constexpr int kFixed = 256 << 10;
+  ::setsockopt(link.conn->fd(), SOL_SOCKET, SO_SNDBUF, &kFixed, sizeof kFixed);
+  ::setsockopt(link.peer.fd(), SOL_SOCKET, SO_RCVBUF, &kFixed, sizeof kFixed);
+  for (CORBA::ULong id = 0; link.conn->queued() <= 4 * TAVGIOPConn::kMostQueued && id < 1000;
+       ++id) {
+    GIOP::ReplyHeader header;
+    header.request_id = id;
+    const CORBA_MarshalOutBuffer_var reply = link.conn->create_reply({}, header);
+    const Bytes results(64 << 10, 'r');
+    reply->put(results.data(), results.size());
+    link.conn->send_reply({}, header, reply, 0);
+  }
+}
+
+TEST(Sending, AWaiterWhoseInputIsHeldKeepsNoOtherFromTheBudget) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  tav::BodyBudget& budget = tav::BodyBudget::instance();
+  tav::BodyBudget::Body kept;
+  tav::BodyBudget::Body freed;
+  ASSERT_TRUE(budget.take_whole(kept, 230 * kMiB));
+  ASSERT_TRUE(budget.take_whole(freed, 26 * kMiB));
+  const auto waits = [](Incoming& link) {
+    return serve_until([&] { return !handler_of(link.conn->fd(), dpDispatcher::ReadMask); });
+  };
+
+  // The first waits for the budget, and then its peer leaves its replies unread.
+  Incoming held;
+  Reader held_reader{*held.conn};
+  held.conn->serve(&held_reader);
+  held.peer.send(wire::header(wire::Order::big, wire::kRequest, 19 * kMiB).bytes() +
+                 Bytes(64 << 10, 'h'));
+  ASSERT_TRUE(waits(held));
+  flood(held);
+  ASSERT_GT(held.conn->queued(), 4 * TAVGIOPConn::kMostQueued);
+
+  Incoming honest;
+  Reader honest_reader{*honest.conn};
+  honest.conn->serve(&honest_reader);
+  const Bytes request =
+      wire::request(wire::Order::big, 1, {}, "put").octets(Bytes(20 * kMiB)).message();
+  const std::jthread sender([&] { honest.peer.send(request); });
+  ASSERT_TRUE(waits(honest));
+
+  freed.give_back();
+  const bool served = serve_until([&] { return honest_reader.seen == 1; });
+  // Or the sender would wait for ever.
+  if (!served) ::shutdown(honest.peer.fd(), SHUT_RDWR);
+  EXPECT_TRUE(served) << "the honest request stays unread while the budget has room for it";
 }
 
 }  // namespace

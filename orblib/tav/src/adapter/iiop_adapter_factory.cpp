@@ -78,10 +78,10 @@ void set_limits(TAVAdapter& adapter) {
   if (const auto given = limit_given(adapter, "OAreadTimeout", kMostSeconds)) {
     arrival.timeout = *given;
   }
-  if (const auto given = limit_given(adapter, "OAreadGrace", kMostSeconds)) arrival.grace = *given;
-  if (const auto given = limit_given(adapter, "OAreadRate", kMostRate)) {
-    arrival.floor_rate = *given;
-  }
+  // No message gives way for its pace any more; the words are still checked, so that a command
+  // line that gives them starts as before.
+  limit_given(adapter, "OAreadGrace", kMostSeconds);
+  limit_given(adapter, "OAreadRate", kMostRate);
   if (const auto given = limit_given(adapter, "OAoutputMax", kMostOutputMiB)) {
     TAVGIOPConn::most_queued_in_process(static_cast<std::size_t>(*given) << kMiB);
   }

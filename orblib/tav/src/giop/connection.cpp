@@ -1,8 +1,12 @@
 // A GIOP connection's life, its place in the dispatcher, and messages in either direction.
 #include "orblib/tav/src/giop/connection.h"
 
+#include <poll.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <new>
 
 #include "orblib/CORBA/src/exceptions/system_exceptions.h"
 #include "orblib/base/src/process/assertion.h"
@@ -22,6 +26,9 @@ constexpr unsigned long kMessageCapacity = 255;
 /// A transport takes a wait of 0 as a single look, so a wait without limit goes in long stretches.
 constexpr unsigned long kLongWait = 3600;
 
+/// How often a wait outside the dispatcher looks whether the budget lets its body go on.
+constexpr int kBudgetLookMs = 100;
+
 CORBA_COMM_FAILURE broken(int error) {
   return {static_cast<CORBA::ULong>(error), CORBA::COMPLETED_NO};
 }
@@ -37,12 +44,13 @@ TAVGIOPConn::TAVGIOPConn(TAVConnection* transport)
     throw CORBA_NO_RESOURCES(EMFILE, CORBA::COMPLETED_NO);
   }
   // A transport is connected or accepted before a connection is made over it.
-  _reader.take_room(transport->state() != TAVConnection::CONNECTED);
+  _reader.count_bodies(transport->state() != TAVConnection::CONNECTED);
   flush_last_used();
 }
 
 TAVGIOPConn::~TAVGIOPConn() {
-  if (_arrival_watched || _room_awaited) tav::ArrivalClock::instance().forget(*this);
+  if (_arrival_watched) tav::ArrivalClock::instance().forget(*this);
+  tav::BodyBudget::instance().stop_waiting(_reader.body());
   TAVGIOPConn::unlink(nullptr);
   for (const auto& entry : _waiters) dispose(entry.value);
 }
@@ -119,12 +127,14 @@ void TAVGIOPConn::watch_arrival() {
   if (_transport->state() == TAVConnection::ATTACHED) tav::ArrivalClock::instance().watch(*this);
 }
 
-/// Leaves the rest of a message that does not fit in the socket, where the peer's flow control
-/// holds it back, until some body gives its room back.
-void TAVGIOPConn::await_room() {
+/// Leaves the rest of a body that the budget does not allow yet in the socket, where the peer's
+/// flow control holds it back, until the budget wakes it.
+void TAVGIOPConn::await_budget() {
+  tav::BodyBudget::instance().wait(_reader.body(), *this);
   if (_dispatcher && !_input_held) _dispatcher->unlink(_linked_fd, dpDispatcher::ReadMask);
-  tav::ArrivalClock::instance().await_room(*this);
 }
+
+void TAVGIOPConn::budget_ready() { resume_input(); }
 
 /// Has the reader of input look again, unless the queue of output holds it back.
 void TAVGIOPConn::resume_input() {
@@ -133,10 +143,10 @@ void TAVGIOPConn::resume_input() {
   _dispatcher->setReady(_linked_fd, dpDispatcher::ReadMask);
 }
 
-/// Ends the message under way, which gives its room back. The connection's reader of input finds
-/// the end at its next read, or once the replies of every connection fit again. One whose input
-/// is held because its peer leaves its replies unread would not read again, so it is cut off at
-/// once.
+/// Ends the message under way, which gives back what its body holds of the budget. The connection's
+/// reader of input finds the end at its next read, or once the replies of every connection fit
+/// again. One whose input is held because its peer leaves its replies unread would not read again,
+/// so it is cut off at once.
 void TAVGIOPConn::give_up_arrival(int error) {
   _reader.give_up(error);
   if (_input_held && !input_held_for_others()) {
@@ -178,12 +188,17 @@ TAVGIOPMessage* TAVGIOPConn::try_receive(bool may_wait) {
     watch_arrival();
     throw;
   }
-  // Every message begun is watched, also one whose beginning came in the read of a whole one.
-  watch_arrival();
   if (_reader.has_refused_reply()) refuse_reply(_reader.take_refused_reply());
   if (!message) {
-    if (_reader.awaits_room()) await_room();
+    watch_arrival();
+    if (_reader.waits_for_budget()) await_budget();
     return nullptr;
+  }
+  // Every message begun is watched, also one whose beginning came in the read of a whole one; a
+  // failure to watch it must not lose the whole one, and the next read tries again.
+  try {
+    watch_arrival();
+  } catch (const std::bad_alloc&) {
   }
 
   flush_last_used();
@@ -195,8 +210,17 @@ TAVGIOPMessage* TAVGIOPConn::try_receive(bool may_wait) {
 }
 
 TAVGIOPMessage* TAVGIOPConn::receive(unsigned long timeout) {
+  std::chrono::steady_clock::duration waited{};
   for (;;) {
     if (TAVGIOPMessage* message = try_receive()) return message;
+    if (_reader.waits_for_budget()) {
+      // The descriptor would be readable at once; nothing but the budget can let the body go on.
+      if (timeout != 0 && waited >= std::chrono::seconds(timeout)) time_out();
+      const auto start = std::chrono::steady_clock::now();
+      ::poll(nullptr, 0, kBudgetLookMs);
+      waited += std::chrono::steady_clock::now() - start;
+      continue;
+    }
     const int readable = wait_for_read(timeout ? timeout : kLongWait);
     if (readable < 0) throw CORBA_COMM_FAILURE();
     if (readable == 0 && timeout != 0) time_out();

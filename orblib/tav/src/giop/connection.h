@@ -7,6 +7,7 @@
 #include "orblib/tav/src/containers/dictionary.h"
 #include "orblib/tav/src/containers/unique_id.h"
 #include "orblib/tav/src/containers/var.h"
+#include "orblib/tav/src/giop/body_budget.h"
 #include "orblib/tav/src/giop/message_reader.h"
 #include "orblib/tav/src/giop/output_queue.h"
 #include "orblib/tav/src/giop/reply_waiter.h"
@@ -22,7 +23,7 @@ class OwnDispatcher;
 
 /// A GIOP 1.0 connection over one transport connection. It counts its users: the last `_release`
 /// lets its factory cache or destroy it. Time-outs are whole seconds, 0 meaning no limit.
-class TAVGIOPConn final : public TAVResource, public dpIOHandler {
+class TAVGIOPConn final : public TAVResource, public dpIOHandler, private tav::BudgetWaiter {
  public:
   /// Has one user and takes a reference of its own to `transport`. A descriptor that the
   /// dispatcher cannot watch is closed, and CORBA_NO_RESOURCES raised.
@@ -108,7 +109,9 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler {
   /// What is not GIOP 1.0 comes as a plain TAVGIOPMessage whose header says so. The connection is
   /// closed before CORBA_COMM_FAILURE is raised, or CORBA_TRANSIENT for a CloseConnection.
   /// It never waits, unless `may_wait` lets it block until a message begins. On an accepted
-  /// connection, a message that arrives too slowly ends in CORBA_COMM_FAILURE (tav::ArrivalClock).
+  /// connection, a message that stops arriving ends in CORBA_COMM_FAILURE (tav::ArrivalClock), and
+  /// one that may read no more of its body for now reads nothing until the budget wakes it
+  /// (tav::BodyBudget).
   /// On an outgoing one, a reply larger than any body may be fails its own call alone, with
   /// CORBA_IMP_LIMIT (minor EMSGSIZE, COMPLETED_YES), and is skipped, unless its reply header is
   /// larger than the reader's stage: then the connection is closed.
@@ -118,7 +121,8 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler {
   void recycle(TAV_var<TAVGIOPMessage>&& message) { _reader.recycle(std::move(message)); }
 
   /// Like `try_receive`, but waits for the message, without running the dispatcher. A time-out
-  /// raises CORBA_NO_RESPONSE, and in mid-message closes the connection.
+  /// raises CORBA_NO_RESPONSE, and in mid-message closes the connection. A body that waits for the
+  /// budget is looked at again a few times a second until its time-out.
   virtual TAVGIOPMessage* receive(unsigned long timeout);
 
   // The client's side.
@@ -205,7 +209,8 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler {
   void watch(dpDispatcher* dispatcher, dpIOHandler* handler);
   void announce_pending();
   void watch_arrival();
-  void await_room();
+  void await_budget();
+  void budget_ready() override;
   void resume_input();
   void give_up_arrival(int error);
   /// Whether input is held only while the replies of every connection together pass their bound:
@@ -242,10 +247,8 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler {
   bool _input_held = false;
   // Whether the connection serves requests, whose input the process holds past the bound.
   bool _serving = false;
-  // Whether the clock of arrivals has the connection in view, and whether it has the connection
-  // read again once room comes back.
+  // Whether the clock of arrivals has the connection in view.
   bool _arrival_watched = false;
-  bool _room_awaited = false;
 
   // Last, since only a peer that is slow to read makes it hold anything: what every call touches
   // then shares fewer cache lines.

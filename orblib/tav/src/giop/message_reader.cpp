@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "orblib/CORBA/src/exceptions/system_exceptions.h"
+#include "orblib/base/src/process/scope.h"
 #include "orblib/tav/src/giop/message_buffers.h"
 #include "orblib/tav/src/settings/global_table.h"
 #include "orblib/tav/src/transport/connection.h"
@@ -16,14 +17,15 @@ namespace {
 
 constexpr std::size_t kStageSize = std::size_t{16} << 10;
 
-// A peer's word alone allocates no more than the first room. Beyond that, the room grows only when
-// it is full, so that what a stalled body takes stays within a small factor of what has come: four
-// times while a growth's copy is short, twice after.
-constexpr std::size_t kFirstRoom = std::size_t{2} << 20;
+// A peer's word alone allocates no more than the first capacity. Beyond that, the buffer grows only
+// when it is full, so that what a stalled body takes stays within a small factor of what has come:
+// four times while a growth's copy is short, twice after.
+constexpr std::size_t kFirstCapacity = std::size_t{2} << 20;
 constexpr std::size_t kGrowthFactor = 4;
 constexpr std::size_t kLargestQuickCopy = std::size_t{32} << 20;
 constexpr std::size_t kLateGrowthFactor = 2;
-static_assert(kFirstRoom >= BodyShare::kSmallBody);
+// What the stage holds of a body always fits in its first buffer.
+static_assert(kFirstCapacity >= BodyBudget::kSmallBody && kFirstCapacity >= kStageSize);
 
 // A peer that never stops sending must not keep the other connections from their turn.
 constexpr int kMostReadsAtOnce = 8;
@@ -53,20 +55,21 @@ void keep_heap_for(std::size_t message_size) {
 }  // namespace
 
 TAVGIOPMessage* MessageReader::next(TAVConnection& transport, bool may_wait) {
-  // A read that leaves room has emptied the socket, so another would be a wasted system call.
+  // A read that leaves space has emptied the socket, so another would be a wasted system call.
   bool more_may_be_there = true;
   for (int reads = 0;; ++reads) {
     if (TAVGIOPMessage* message = take_staged()) return message;
-    // What does not fit waits in the socket, and the peer's flow control holds back the rest.
-    if (_awaiting_room || !more_may_be_there || reads == kMostReadsAtOnce) return nullptr;
+    // What the budget does not allow waits in the socket, and the peer's flow control holds back
+    // the rest.
+    if (_waits_for_budget || !more_may_be_there || reads == kMostReadsAtOnce) return nullptr;
     more_may_be_there =
-        _body ? fill_body(transport) : fill_stage(transport, may_wait && reads == 0);
+        _under_way ? fill_body(transport) : fill_stage(transport, may_wait && reads == 0);
   }
 }
 
 bool MessageReader::has_pending() const {
   if (_ending != 0) return true;
-  if (_awaiting_room || _reply_header_awaited || staged() < GIOP::kHeaderSize) return false;
+  if (_under_way || _reply_header_awaited || staged() < GIOP::kHeaderSize) return false;
   const GIOP::MessageHeader header = staged_header();
   return !header.is_supported() || header.message_size > kLargestBody ||
          header.message_size <= staged() - GIOP::kHeaderSize;
@@ -74,10 +77,11 @@ bool MessageReader::has_pending() const {
 
 void MessageReader::reset() {
   _begin = _end = _to_skip = 0;
-  _awaiting_room = false;
+  _under_way = false;
+  _waits_for_budget = false;
   _reply_header_awaited = false;
   _body = nullptr;
-  _share.give_back();
+  _held.give_back();
 }
 
 void MessageReader::give_up(int error) {
@@ -98,9 +102,9 @@ void MessageReader::recycle(TAV_var<TAVGIOPMessage>&& message) {
 TAVGIOPMessage* MessageReader::take_staged() {
   if (_ending != 0) raise_ended(_ending);
   skip_staged();
-  if (_awaiting_room || _reply_header_awaited) {
+  if (_reply_header_awaited) {
     begin_body();
-  } else if (staged() >= GIOP::kHeaderSize) {
+  } else if (!_under_way && staged() >= GIOP::kHeaderSize) {
     _header = staged_header();
     _begin += GIOP::kHeaderSize;
     ++_begun;
@@ -116,7 +120,9 @@ TAVGIOPMessage* MessageReader::take_staged() {
     }
     begin_body();
   }
-  return _body && _received == _header.message_size ? finish_message() : nullptr;
+  if (!_under_way) return nullptr;
+  if (_received != _header.message_size) take_staged_body();
+  return _received == _header.message_size ? finish_message() : nullptr;
 }
 
 GIOP::MessageHeader MessageReader::staged_header() const {
@@ -137,35 +143,74 @@ void MessageReader::skip_staged() {
 void MessageReader::begin_body() {
   const std::size_t size = _header.message_size;
   if (size > kLargestBody) {
-    if (_taking_room || _header.message_type != GIOP::Reply) raise_too_large();
+    if (_counting || _header.message_type != GIOP::Reply) raise_too_large();
     skip_oversized_reply();
     return;
   }
-  const std::size_t staged_part = std::min(size, staged());
-
-  // A reply has been asked for by a call that waits for it, and takes nothing from the requests of
-  // peers. A body that is in memory already counts without a look at the budget.
-  if (_taking_room) {
-    if (staged_part == size) {
-      _share.add(size);
-    } else if (!_share.take(size)) {
-      _awaiting_room = true;
+  _under_way = true;
+  _received = 0;
+  // A body that is in memory already takes what is free at once, with one copy, or waits in the
+  // stage like any other.
+  const bool whole = size <= staged();
+  if (_counting) {
+    BodyBudget& budget = BodyBudget::instance();
+    if (whole && budget.take_whole(_held, size)) {
+      take_whole_body();
       return;
     }
+    budget.begin(_held, size);
+  } else if (whole) {
+    take_whole_body();
   }
-  _awaiting_room = false;
-  _received = staged_part;
+}
 
+void MessageReader::take_whole_body() {
+  const std::size_t size = _header.message_size;
+  make_body(size);
+  std::copy_n(_stage.get() + _begin, size, _body->buffer());
+  _begin += size;
+  _received = size;
+  _waits_for_budget = false;
+}
+
+/// Moves into the body what the stage holds of it, within what the budget allows.
+void MessageReader::take_staged_body() {
+  std::size_t allowed = this->allowed();
+  for (;;) {
+    const std::size_t part = std::min(staged(), allowed);
+    if (!_body && (part != 0 || _header.message_size == 0)) make_body(part);
+    if (part == 0) break;
+    std::copy_n(_stage.get() + _begin, part, _body->buffer() + _received);
+    _begin += part;
+    count(part);
+    if (_received == _header.message_size) break;
+    allowed = this->allowed();
+  }
+  _waits_for_budget = _received != _header.message_size && allowed == 0;
+}
+
+/// Makes the buffer of the body, whose `first_part` is about to be copied in.
+void MessageReader::make_body(std::size_t first_part) {
+  const std::size_t size = _header.message_size;
   // The process's cached buffer is not for a stalled message. A reply that its caller keeps holds
   // it no longer than a request being served does: the next message finds it held, and gets its
   // own.
-  if (_received == size) {
+  if (first_part == size) {
     _body = TAVMarshalInBuffer::create(size, GIOP::kHeaderSize, TAVGlobalTable::instance());
   } else {
-    _body = TAVMarshalInBuffer::create_new(std::min(size, kFirstRoom), GIOP::kHeaderSize);
+    _body = TAVMarshalInBuffer::create_new(std::min(size, kFirstCapacity), GIOP::kHeaderSize);
   }
-  std::copy_n(_stage.get() + _begin, _received, _body->buffer());
-  _begin += _received;
+}
+
+/// What the body under way may read now.
+std::size_t MessageReader::allowed() const {
+  if (!_held.is_begun() || _held.is_whole()) return _header.message_size - _received;
+  return BodyBudget::instance().allowance(_held);
+}
+
+void MessageReader::count(std::size_t bytes) {
+  _received += bytes;
+  if (_held.is_begun() && !_held.is_whole()) BodyBudget::instance().take(_held, bytes);
 }
 
 /// Reads the header of a reply too large to take, so that its call alone can fail, and skips the
@@ -193,7 +238,10 @@ void MessageReader::skip_oversized_reply() {
 
 TAVGIOPMessage* MessageReader::finish_message() {
   const TAV_var<CORBA_MarshalInBuffer> body = std::move(_body);
-  BodyShare share = std::move(_share);
+  _under_way = false;
+  _waits_for_budget = false;
+  // A body that does not decode gives back at once.
+  const base::ScopeExit give_back([this] { _held.give_back(); });
   keep_heap_for(_header.message_size);
   body->byte_order(_header.byte_order != 0);
   TAVGIOPMessage* message = nullptr;
@@ -204,7 +252,7 @@ TAVGIOPMessage* MessageReader::finish_message() {
   } else {
     message = TAVGIOPMessage::create(body.get(), _header);
   }
-  message->hold(std::move(share));
+  if (_held.is_begun()) message->hold(std::move(_held));
   return message;
 }
 
@@ -214,29 +262,35 @@ bool MessageReader::fill_stage(TAVConnection& transport, bool may_wait) {
   std::memmove(_stage.get(), _stage.get() + _begin, staged());
   _end -= std::exchange(_begin, 0);
   char* const place = _stage.get() + _end;
-  const std::size_t room = kStageSize - _end;
+  const std::size_t space = kStageSize - _end;
   const std::size_t count =
-      may_wait ? transport.await_some(place, room) : transport.read_some(place, room);
+      may_wait ? transport.await_some(place, space) : transport.read_some(place, space);
   _end += count;
   _arrived += count;
   return _end == kStageSize;
 }
 
-/// Reads into the body, never past its end, and tells whether it got all it asked for. Its room in
-/// the budget was taken with its header.
+/// Reads into the body, never past its end nor its allowance, and tells whether it got all it asked
+/// for.
 bool MessageReader::fill_body(TAVConnection& transport) {
+  const std::size_t allowed = this->allowed();
+  if (allowed == 0) {
+    _waits_for_budget = true;
+    return false;
+  }
+  if (!_body) make_body(0);
   if (_received == _body->length()) grow_body();
-  const std::size_t wanted = _body->length() - _received;
-  const std::size_t count = transport.read_some(_body->buffer() + _received, wanted);
-  _received += count;
-  _arrived += count;
-  return count == wanted;
+  const std::size_t wanted = std::min(_body->length() - _received, allowed);
+  const std::size_t read = transport.read_some(_body->buffer() + _received, wanted);
+  count(read);
+  _arrived += read;
+  return read == wanted;
 }
 
 void MessageReader::grow_body() {
   const std::size_t factor = _received < kLargestQuickCopy ? kGrowthFactor : kLateGrowthFactor;
-  const std::size_t room = std::min<std::size_t>(_header.message_size, _received * factor);
-  CORBA_MarshalInBuffer* larger = TAVMarshalInBuffer::create_new(room, GIOP::kHeaderSize);
+  const std::size_t capacity = std::min<std::size_t>(_header.message_size, _received * factor);
+  CORBA_MarshalInBuffer* larger = TAVMarshalInBuffer::create_new(capacity, GIOP::kHeaderSize);
   std::copy_n(_body->buffer(), _received, larger->buffer());
   _body = larger;
 }

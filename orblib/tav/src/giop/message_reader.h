@@ -20,7 +20,7 @@ class MessageReader {
  public:
   /// A message that announces a larger body ends the connection: no body may take more than the
   /// whole budget of bodies.
-  static constexpr std::size_t kLargestBody = BodyShare::kBudget;
+  static constexpr std::size_t kLargestBody = BodyBudget::kLargeBudget;
 
   MessageReader() = default;
   MessageReader(const MessageReader&) = delete;
@@ -29,11 +29,12 @@ class MessageReader {
 
   /// The next message, which the caller releases, or null while it is incomplete.
   ///
-  /// Where bodies take room (`take_room`), a body that must still be read counts whole against
-  /// the process's BodyShare budget from its header on, and the body of every request until the
-  /// message lets go of it. A body that does not fit beside the others is not read yet: `next`
-  /// returns null and `awaits_room` tells why, until a call after room has come back lets it in.
-  /// A reply takes no room, since a call of this process waits for it.
+  /// Where bodies count (`count_bodies`), a body holds in the process's BodyBudget the bytes of it
+  /// that have been read, and all of it from then until the message lets go of it. A body reads
+  /// no more than its allowance: once that is nothing, `next` returns null and `waits_for_budget`
+  /// tells why, and what the peer sends meanwhile stays in the socket, until a call after the
+  /// budget has woken the body reads on. A reply counts nowhere, since a call of this process
+  /// waits for it. The reader's stage, a few KiB, counts nowhere either.
   ///
   /// A header that is not GIOP 1.0 comes back at once as a plain TAVGIOPMessage, whatever its
   /// type, and its body is dropped as it arrives. A body that does not decode raises what
@@ -48,7 +49,7 @@ class MessageReader {
 
   /// Whether a message has begun to arrive and its end has not.
   bool is_mid_message() const {
-    return _body || _awaiting_room || _reply_header_awaited || _to_skip != 0 ||
+    return _under_way || _reply_header_awaited || _to_skip != 0 ||
            (staged() != 0 && !has_pending());
   }
 
@@ -57,26 +58,25 @@ class MessageReader {
 
   /// Forgets everything that has arrived, and has the next call of `next` raise
   /// CORBA_COMM_FAILURE with `error` as its minor code: ETIMEDOUT for a message that took too
-  /// long, ENOBUFS for one that waited too long for room.
+  /// long, ENOBUFS for one that waited too long for the budget.
   void give_up(int error);
 
-  /// Whether the bodies that come take room in the budget: not on an outgoing connection, whose
+  /// Whether the bodies that come count against the budget: not on an outgoing connection, whose
   /// replies a call of this process waits for. They do unless told otherwise.
-  void take_room(bool taking) { _taking_room = taking; }
+  void count_bodies(bool counting) { _counting = counting; }
 
   /// The request id of a reply that was larger than any body may be, once its own header has come;
   /// its body is skipped, and only its call need fail. Asking forgets it.
   bool has_refused_reply() const { return _refused_reply.has_value(); }
   CORBA::ULong take_refused_reply() { return *std::exchange(_refused_reply, {}); }
 
-  /// Whether the message under way waits for room in the budget before its body is read.
-  bool awaits_room() const { return _awaiting_room; }
+  /// Whether the body under way could read nothing more at its last read.
+  bool waits_for_budget() const { return _waits_for_budget; }
+  /// Whether the budget lets the body under way read more now.
+  bool may_read_on() const { return allowed() != 0; }
 
-  /// What the message under way holds of the budget.
-  std::size_t room_held() const { return _share.bytes(); }
-
-  /// The size of the body under way.
-  std::size_t body_size() const { return _header.message_size; }
+  /// The part of the budget that the body under way holds.
+  BodyBudget::Body& body() { return _held; }
 
   // For a clock that watches how messages arrive.
 
@@ -92,6 +92,11 @@ class MessageReader {
  private:
   TAVGIOPMessage* take_staged();
   void begin_body();
+  void take_whole_body();
+  void take_staged_body();
+  void make_body(std::size_t first_part);
+  std::size_t allowed() const;
+  void count(std::size_t bytes);
   void skip_oversized_reply();
   void skip_staged();
   TAVGIOPMessage* finish_message();
@@ -106,15 +111,15 @@ class MessageReader {
   std::size_t _begin = 0;
   std::size_t _end = 0;
 
-  // The message under way, if `_body` is set.
+  // The message under way, if `_under_way` is set. Its buffer is made with its first bytes.
   GIOP::MessageHeader _header;
+  bool _under_way = false;
   TAV_var<CORBA_MarshalInBuffer> _body;
   std::size_t _received = 0;
-  BodyShare _share;
+  BodyBudget::Body _held;
 
-  // Whether the header under way waits for room before its body is begun.
-  bool _awaiting_room = false;
-  bool _taking_room = true;
+  bool _waits_for_budget = false;
+  bool _counting = true;
   // A reply too large to take, whose call has yet to hear of it, and whether the reader waits
   // for the rest of its reply header, to learn which call that is.
   std::optional<CORBA::ULong> _refused_reply;

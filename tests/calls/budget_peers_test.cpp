@@ -1,0 +1,179 @@
+// A server process whose budget of bodies is shared by peers that announce much and send little,
+// by slow clients beside fast ones, and by a large request beside a stream of smaller ones, with
+// ordinary clients timed beside each.
+
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+
+#include "tests/calls/far_server.h"
+
+namespace probe {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Bytes;
+using Seconds = std::chrono::duration<double>;
+
+constexpr std::size_t kKiB = std::size_t{1} << 10;
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+constexpr int kTimeout = 5;
+
+/// Sends `bytes` at about `rate` bytes a second, or as fast as the server takes them while `rate`
+/// is 0. False when the server closes the connection first or takes nothing for a minute.
+bool send_paced(int fd, const Bytes& bytes, std::size_t rate, const std::atomic<bool>& stop = {}) {
+  const test::Clock::time_point start = test::Clock::now();
+  std::size_t done = 0;
+  while (done < bytes.size() && !stop) {
+    std::size_t allowed = bytes.size();
+    if (rate != 0) {
+      const double elapsed = Seconds(test::Clock::now() - start).count();
+      allowed = std::min(bytes.size(), static_cast<std::size_t>(elapsed * rate) + 16 * kKiB);
+      if (allowed <= done) {
+        std::this_thread::sleep_for(10ms);
+        continue;
+      }
+    }
+    pollfd watched{fd, POLLOUT, 0};
+    if (::poll(&watched, 1, 60'000) != 1) return false;
+    const ssize_t count =
+        ::send(fd, bytes.data() + done, allowed - done, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (count < 0 && errno != EAGAIN) return false;
+    if (count > 0) done += static_cast<std::size_t>(count);
+  }
+  return true;
+}
+
+/// The start of a message that announces a body of `size` bytes, of which `sent` follow.
+Bytes unfinished(std::size_t size, std::size_t sent) {
+  Bytes start = wire::header(wire::Order::big, wire::kRequest, size).bytes();
+  start.resize(start.size() + sent, 'b');
+  return start;
+}
+
+class BudgetPeers : public testing::Test {
+ protected:
+  void TearDown() override { server.expect_clean_end(); }
+
+  wire::Writer request(std::uint32_t id, const char* operation) const {
+    return wire::request(wire::Order::big, id, server.where.key, operation);
+  }
+
+  /// An echo of `size` bytes, made once and sent by many.
+  struct Echo {
+    Echo(const BudgetPeers& test, std::size_t size)
+        : body(size, 'e'), message(test.request(9, "echo").octets(body).message()) {}
+    const Bytes body;
+    const Bytes message;
+  };
+
+  /// An ordinary client's `echo`, sent at `rate` (0: at once): the seconds it took, or nothing when
+  /// it was refused.
+  std::optional<double> call(const Echo& echo, std::size_t rate = 0) const {
+    const test::Clock::time_point start = test::Clock::now();
+    try {
+      wire::Peer peer(server.where.port);
+      if (!send_paced(peer.fd(), echo.message, rate)) return {};
+      std::optional<wire::Message> reply = peer.next();
+      if (!reply || reply->body.octets() != echo.body) return {};
+    } catch (const std::exception&) {
+      return {};
+    }
+    return Seconds(test::Clock::now() - start).count();
+  }
+
+  static std::string without_quarantine() {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    return "ASAN_OPTIONS=" + std::string(options ? options : "") + ":quarantine_size_mb=0";
+  }
+
+  FarServer server{{"-OAreadTimeout", std::to_string(kTimeout)}, {without_quarantine()}};
+};
+
+TEST_F(BudgetPeers, PeersThatAnnounceMuchAndSendLittleKeepNoOrdinaryRequestOut) {
+  // One that announces the whole budget and sends just above a megabit a second.
+  const Echo ordinary(*this, 20 * kMiB);
+  std::atomic<bool> stop = false;
+  wire::Peer hog(server.where.port);
+  std::jthread pacing(
+      [&] { send_paced(hog.fd(), unfinished(256 * kMiB, 255 * kMiB), 1200 * kKiB, stop); });
+  for (int round = 0; round < 3; ++round) {
+    const std::optional<double> taken = call(ordinary);
+    ASSERT_TRUE(taken) << "a 20 MiB echo beside the paced hog was refused";
+    std::printf("  beside the paced hog: a 20 MiB echo took %.2f s\n", *taken);
+    std::this_thread::sleep_for(1s);
+  }
+  stop = true;
+
+  // Waves of newcomers that each announce 19 MiB and send a KiB.
+  std::vector<wire::Peer> newcomers;
+  for (int wave = 0; wave < 3; ++wave) {
+    for (int i = 0; i < 20; ++i) {
+      newcomers.emplace_back(server.where.port);
+      ASSERT_TRUE(newcomers.back().send(unfinished(19 * kMiB, kKiB)));
+    }
+    const std::optional<double> taken = call(ordinary);
+    ASSERT_TRUE(taken) << "a 20 MiB echo behind wave " << wave << " was refused";
+    std::printf("  behind %zu headers of 19 MiB: a 20 MiB echo took %.2f s\n", newcomers.size(),
+                *taken);
+    std::this_thread::sleep_for(1s);
+  }
+}
+
+TEST_F(BudgetPeers, ASlowClientBesideFastOnesIsServedWholeAndOnce) {
+  const Echo ordinary(*this, 20 * kMiB);
+  std::atomic<bool> stop = false;
+  std::atomic<int> fast_served = 0;
+  std::atomic<int> fast_refused = 0;
+  std::vector<std::jthread> fast;
+  for (int i = 0; i < 12; ++i) {
+    fast.emplace_back([&] {
+      // Bounded: a few minutes at the most, whatever the machine.
+      for (int round = 0; round < 400 && !stop; ++round) {
+        (call(ordinary) ? fast_served : fast_refused)++;
+      }
+    });
+  }
+  // 20 MiB at 6 Mbit/s, below the pace that others could once be asked to keep.
+  const std::optional<double> slow = call(ordinary, 768 * kKiB);
+  stop = true;
+  fast.clear();
+  ASSERT_TRUE(slow) << "the slow client was dropped";
+  std::printf(
+      "  a 20 MiB echo at 6 Mbit/s took %.1f s beside 12 fast clients, which were served "
+      "%d times and refused %d times\n",
+      *slow, fast_served.load(), fast_refused.load());
+  EXPECT_EQ(fast_refused, 0);
+}
+
+TEST_F(BudgetPeers, ALargeRequestBesideAStreamOfSmallerOnesIsServed) {
+  const Echo smaller(*this, 20 * kMiB);
+  const Echo large(*this, 200 * kMiB);
+  std::atomic<bool> stop = false;
+  std::atomic<int> served = 0;
+  std::vector<std::jthread> stream;
+  for (int i = 0; i < 8; ++i) {
+    stream.emplace_back([&] {
+      for (int round = 0; round < 400 && !stop; ++round) {
+        if (call(smaller)) ++served;
+      }
+    });
+  }
+  std::this_thread::sleep_for(1s);
+  const std::optional<double> taken = call(large);
+  stop = true;
+  stream.clear();
+  ASSERT_TRUE(taken) << "the large request was refused";
+  std::printf("  a 200 MiB echo took %.1f s beside a stream of 20 MiB ones, %d served\n", *taken,
+              served.load());
+}
+
+}  // namespace
+}  // namespace probe
