@@ -10,6 +10,7 @@
 #include "orblib/dispatch/src/dispatcher.h"
 #include "orblib/tav/src/giop/arrival_clock.h"
 #include "orblib/tav/src/giop/body_budget.h"
+#include "tests/giop/failing_timer.h"
 #include "tests/giop/links.h"
 
 namespace {
@@ -17,15 +18,6 @@ namespace {
 using namespace test;
 using wire::Order;
 using namespace std::chrono_literals;
-
-/// A process dispatcher whose first timer cannot start, as when the memory for it runs out.
-struct FailingOnce : dpDispatcher {
-  void startTimer(long sec, long usec, dpIOHandler* handler) override {
-    if (std::exchange(failing, false)) throw std::bad_alloc();
-    dpDispatcher::startTimer(sec, usec, handler);
-  }
-  bool failing = true;
-};
 
 /// Runs the process dispatcher until `conn` gives up its message, or for `limit`.
 bool given_up_within(TAVGIOPConn& conn, Duration limit) {
@@ -47,10 +39,7 @@ bool given_up_within(TAVGIOPConn& conn, Duration limit) {
 }
 
 TEST(Arrival, AClockWhoseTimerCouldNotStartStartsItForTheNextMessage) {
-  dpDispatcher* const process_dispatcher = dpDispatcher::instance();
-  FailingOnce failing;
-  dpDispatcher::instance(&failing);
-  const base::ScopeExit restore([&] { dpDispatcher::instance(process_dispatcher); });
+  const FailingTimer first_timer(0);
   tav::ArrivalLimits& limits = tav::ArrivalClock::instance().limits;
   const tav::ArrivalLimits usual = limits;
   limits.timeout = 1;
@@ -73,10 +62,7 @@ TEST(Arrival, AClockWhoseTimerCouldNotStartStartsItForTheNextMessage) {
 }
 
 TEST(Arrival, AWholeRequestIsHandedOverWhenWatchingTheNextMessageFails) {
-  dpDispatcher* const process_dispatcher = dpDispatcher::instance();
-  FailingOnce failing;
-  dpDispatcher::instance(&failing);
-  const base::ScopeExit restore([&] { dpDispatcher::instance(process_dispatcher); });
+  const FailingTimer first_timer(0);
 
   Incoming link;
   Bytes both = wire::cancel_request(Order::big, 7).message();
