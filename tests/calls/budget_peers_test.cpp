@@ -153,6 +153,39 @@ TEST_F(BudgetPeers, ASlowClientBesideFastOnesIsServedWholeAndOnce) {
   EXPECT_EQ(fast_refused, 0);
 }
 
+TEST_F(BudgetPeers, SlowHoldersAndAWaiterBesideABodyInServiceAreAllServedAndNoneGivesWay) {
+  // A relay's body holds 230 MiB of the budget of large bodies while its far server takes its time.
+  NamingServer far("named", 14s);
+  wire::Peer relaying(server.where.port);
+  const Bytes relay =
+      request(1, "relay").reference(far.named).raw(Bytes(230 * kMiB, 'p')).message();
+  ASSERT_TRUE(send_paced(relaying.fd(), relay, 0));
+  ASSERT_TRUE(test::eventually([&] { return far.asked == 1; }));
+
+  // Two holders of 10 MiB that come at half a megabyte a second, and a waiter of 15 MiB: the relay
+  // leaves less free than they announce together.
+  const Echo held(*this, 10 * kMiB);
+  std::optional<double> holders[2];
+  {
+    std::jthread first([&] { holders[0] = call(held, 512 * kKiB); });
+    std::jthread second([&] { holders[1] = call(held, 512 * kKiB); });
+    std::this_thread::sleep_for(2s);
+    const std::optional<double> waited = call(Echo(*this, 15 * kMiB));
+    ASSERT_TRUE(waited) << "the 15 MiB echo was refused";
+    std::printf("  beside 230 MiB in service and two slow holders, a 15 MiB echo took %.2f s\n",
+                *waited);
+  }
+  EXPECT_TRUE(holders[0] && holders[1]) << "a slow holder gave way";
+  if (holders[0] && holders[1]) {
+    std::printf("  the slow holders were served whole after %.1f and %.1f s\n", *holders[0],
+                *holders[1]);
+  }
+  std::optional<wire::Message> reply = relaying.next();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->body.string(), "named via far/");
+  EXPECT_EQ(far.asked, 1);
+}
+
 TEST_F(BudgetPeers, ALargeRequestBesideAStreamOfSmallerOnesIsServed) {
   const Echo smaller(*this, 20 * kMiB);
   const Echo large(*this, 200 * kMiB);

@@ -2,8 +2,12 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <stdexcept>
+#include <string>
+#include <thread>
 
 #include "tests/support/files.h"
 #include "tests/support/probe/serving.h"
@@ -43,6 +47,23 @@ struct FarServer {
   const std::string persistent = process.read_line();
   const std::string transient = process.read_line();
   const wire::Reference where = wire::from_ior_string(persistent);
+};
+
+/// A server of `Named` objects that answers "whoami", after `pause`, with `name`.
+struct NamingServer {
+  explicit NamingServer(std::string name, test::Duration pause = test::Duration::zero())
+      : server(wire::locating_here(wire::Order::big, [this, name = std::move(name), pause](
+                                                         wire::Peer& peer, wire::Message& message) {
+          ++asked;
+          while (!answering) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          std::this_thread::sleep_for(pause);
+          peer.send(wire::reply(message.order, message.id).string(name));
+        })) {}
+
+  std::atomic<int> asked = 0;
+  std::atomic<bool> answering = true;
+  wire::ScriptedServer server;
+  const wire::Reference named = server.reference("IDL:probe/Named:1.0", test::bytes_of("named"));
 };
 
 }  // namespace probe

@@ -348,23 +348,6 @@ TEST_F(SlowPeers, BodiesOfRequestsInServiceCountAgainstTheBudget) {
   EXPECT_EQ(again.expect().id, 8u);
 }
 
-/// A server of `Named` objects that answers "whoami", after `pause`, with `name`.
-struct NamingServer {
-  explicit NamingServer(std::string name, test::Duration pause = 0ms)
-      : server(wire::locating_here(wire::Order::big, [this, name = std::move(name), pause](
-                                                         wire::Peer& peer, wire::Message& message) {
-          ++asked;
-          while (!answering) std::this_thread::sleep_for(10ms);
-          std::this_thread::sleep_for(pause);
-          peer.send(wire::reply(message.order, message.id).string(name));
-        })) {}
-
-  std::atomic<int> asked = 0;
-  std::atomic<bool> answering = true;
-  wire::ScriptedServer server;
-  const wire::Reference named = server.reference("IDL:probe/Named:1.0", test::bytes_of("named"));
-};
-
 /// Has each of `count` clients, on threads and connections of their own, send `message` at once,
 /// and gives the replies, none for one whose connection was closed.
 Replies call_together(std::uint16_t port, const Bytes& message, int count) {
