@@ -164,7 +164,7 @@ void MessageReader::begin_body() {
   }
 }
 
-void MessageReader::take_whole_body() {
+inline void MessageReader::take_whole_body() {
   const std::size_t size = _header.message_size;
   make_body(size);
   std::copy_n(_stage.get() + _begin, size, _body->buffer());
@@ -190,7 +190,7 @@ void MessageReader::take_staged_body() {
 }
 
 /// Makes the buffer of the body, whose `first_part` is about to be copied in.
-void MessageReader::make_body(std::size_t first_part) {
+inline void MessageReader::make_body(std::size_t first_part) {
   const std::size_t size = _header.message_size;
   // The process's cached buffer is not for a stalled message. A reply that its caller keeps holds
   // it no longer than a request being served does: the next message finds it held, and gets its
