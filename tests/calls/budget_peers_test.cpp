@@ -51,13 +51,6 @@ bool send_paced(int fd, const Bytes& bytes, std::size_t rate, const std::atomic<
   return true;
 }
 
-/// The start of a message that announces a body of `size` bytes, of which `sent` follow.
-Bytes unfinished(std::size_t size, std::size_t sent) {
-  Bytes start = wire::header(wire::Order::big, wire::kRequest, size).bytes();
-  start.resize(start.size() + sent, 'b');
-  return start;
-}
-
 class BudgetPeers : public testing::Test {
  protected:
   void TearDown() override { server.expect_clean_end(); }

@@ -15,6 +15,13 @@
 
 namespace probe {
 
+/// The start of a request that announces a body of `size` bytes, of which `sent` follow.
+inline test::Bytes unfinished(std::size_t size, std::size_t sent) {
+  test::Bytes start = wire::header(wire::Order::big, wire::kRequest, size).bytes();
+  start.resize(start.size() + sent, 'b');
+  return start;
+}
+
 /// A probe server in a process of its own.
 struct FarServer {
   explicit FarServer(const test::Command& words = {}, const test::Environment& environment = {})

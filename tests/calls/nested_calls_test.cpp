@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "orblib/base/src/process/scope.h"
 #include "tests/calls/far_server.h"
@@ -24,6 +25,30 @@ Bytes principal_of(std::uint32_t id) { return test::bytes_of("p" + std::to_strin
 /// What `relay` answers when the other object's whoami says `other`.
 std::string relayed(const std::string& other, std::uint32_t id) {
   return other + " via far/p" + std::to_string(id);
+}
+
+/// Notes `reply` among the relays `answered`, and fails when it answers none or one answered
+/// before.
+bool first_answer(std::vector<bool>& answered, const wire::Message& reply) {
+  if (reply.id >= answered.size()) {
+    ADD_FAILURE() << "an answer to no relay: " << reply.id;
+    return false;
+  }
+  EXPECT_FALSE(answered[reply.id]) << "answered twice: " << reply.id;
+  answered[reply.id] = true;
+  return true;
+}
+
+/// Expects `client` to get each of `count` relays answered once, each after the far object said
+/// `kHeld`.
+void expect_each_relayed_once(wire::Peer& client, std::uint32_t count) {
+  std::vector<bool> answered(count);
+  for (std::uint32_t done = 0; done < count; ++done) {
+    ASSERT_TRUE(test::readable(client.fd(), 10s)) << done << " answered";
+    wire::Message reply = client.expect();
+    ASSERT_TRUE(first_answer(answered, reply));
+    EXPECT_EQ(reply.body.string(), relayed(kHeld, reply.id));
+  }
 }
 
 /// A relay to `other`, with a principal of its own so that each answer tells its request.
@@ -62,9 +87,7 @@ TEST(NestedCalls, ManyPipelinedCallsThatEachWaitAreAllAnswered) {
       }
       ASSERT_TRUE(test::readable(attacker.fd(), 10s)) << done << " of " << count;
       wire::Message reply = attacker.expect();
-      ASSERT_LT(reply.id, count);
-      ASSERT_FALSE(answered[reply.id]) << "answered twice: " << reply.id;
-      answered[reply.id] = true;
+      ASSERT_TRUE(first_answer(answered, reply));
       ASSERT_EQ(reply.status, wire::kNoException) << reply.id;
       const std::string answer = reply.body.string();
       ASSERT_TRUE(answer.ends_with(relayed("", reply.id))) << answer;
@@ -123,9 +146,7 @@ TEST(NestedCalls, BelowTheBoundAWaitServesCallbacksAndPastItItsOwnReplyAlone) {
       if (watched[1].revents) waiting.push_back(far.expect());
       if (!watched[0].revents) continue;
       wire::Message reply = client.expect();
-      ASSERT_LT(reply.id, kRelays);
-      EXPECT_FALSE(answered[reply.id]) << "answered twice: " << reply.id;
-      answered[reply.id] = true;
+      ASSERT_TRUE(first_answer(answered, reply));
       EXPECT_EQ(reply.body.string(), relayed(kHeld, reply.id));
       ++done;
     }
@@ -178,15 +199,7 @@ TEST(NestedCalls, PastTheBoundAWaitSeesItsReplyThatComesAfterItsPatienceEnds) {
     for (const wire::Message& outer : waiting) {
       far->send(wire::reply(wire::Order::big, outer.id).string(kHeld));
     }
-    std::vector<bool> answered_once(count);
-    for (std::uint32_t done = 0; done < count; ++done) {
-      ASSERT_TRUE(test::readable(client.fd(), 10s)) << done << " answered";
-      wire::Message reply = client.expect();
-      ASSERT_LT(reply.id, count);
-      EXPECT_FALSE(answered_once[reply.id]) << "answered twice: " << reply.id;
-      answered_once[reply.id] = true;
-      EXPECT_EQ(reply.body.string(), relayed(kHeld, reply.id));
-    }
+    expect_each_relayed_once(client, count);
     server.expect_clean_end();
   }
 }
@@ -291,15 +304,7 @@ TEST(NestedCalls, PastTheBoundAWaitThatLastsHasNewRequestsRefusedUntilItsReplyCo
   for (const wire::Message& call : waiting) {
     far.send(wire::reply(wire::Order::big, call.id).string(kHeld));
   }
-  std::vector<bool> answered(kRelays);
-  for (std::uint32_t done = 0; done < kRelays; ++done) {
-    ASSERT_TRUE(test::readable(client.fd(), 10s)) << done << " answered";
-    wire::Message reply = client.expect();
-    ASSERT_LT(reply.id, kRelays);
-    EXPECT_FALSE(answered[reply.id]) << "answered twice: " << reply.id;
-    answered[reply.id] = true;
-    EXPECT_EQ(reply.body.string(), relayed(kHeld, reply.id));
-  }
+  expect_each_relayed_once(client, kRelays);
   // Then requests are served again.
   newcomer.send(wire::request(wire::Order::big, 9, server.where.key, "_get_total"));
   ASSERT_TRUE(test::readable(newcomer.fd(), 10s));
@@ -340,9 +345,7 @@ TEST(NestedCalls, RepliesThatOuterWaitsHoldAreBoundedAndTheInnermostWaitStillEnd
   for (std::uint32_t done = 0; done < kRelays; ++done) {
     ASSERT_TRUE(test::readable(client.fd(), 20s)) << done << " answered";
     wire::Message reply = client.expect();
-    ASSERT_LT(reply.id, kRelays);
-    EXPECT_FALSE(answered[reply.id]) << "answered twice: " << reply.id;
-    answered[reply.id] = true;
+    ASSERT_TRUE(first_answer(answered, reply));
     if (reply.status == wire::kNoException) {
       EXPECT_EQ(reply.body.string(), relayed(kHeld, reply.id));
     } else {

@@ -88,13 +88,6 @@ std::size_t memory_figure(int pid, const std::string& name) {
   throw std::runtime_error("no " + name + " for the server");
 }
 
-/// The start of a message that announces a body of `size` bytes, of which `sent` follow.
-Bytes unfinished(std::size_t size, std::size_t sent) {
-  Bytes start = wire::header(wire::Order::big, wire::kRequest, size).bytes();
-  start.resize(start.size() + sent, 'b');
-  return start;
-}
-
 /// A peer that has begun a message and sends no more of it, and when it stopped.
 struct Stalled {
   wire::Peer peer;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -21,23 +20,6 @@ using namespace test;
 using namespace std::chrono_literals;
 using tav::NestedWait;
 using wire::Order;
-
-/// Runs an action in the first cycle of the process dispatcher after `delay`.
-class Later : dpIOHandler {
- public:
-  Later(std::chrono::milliseconds delay, std::function<void()> action)
-      : _action(std::move(action)) {
-    const auto micro = std::chrono::duration_cast<std::chrono::microseconds>(delay).count();
-    dpDispatcher::instance()->startTimer(micro / 1'000'000, micro % 1'000'000, this);
-  }
-  ~Later() override { dpDispatcher::instance()->stopTimer(this); }
-  Later(const Later&) = delete;
-  Later& operator=(const Later&) = delete;
-
- private:
-  void timerExpired(long, long) override { _action(); }
-  std::function<void()> _action;
-};
 
 /// Seconds since `start`.
 double since(Clock::time_point start) {
@@ -126,8 +108,8 @@ TEST(NestedWait, AWaitThatRefusesRequestsStopsInTheCycleThatBringsItsReply) {
   std::optional<bool> answered_then, refusing_then;
   std::unique_ptr<Soon> after_reply;
   // The reply is readable when the next cycle begins, and that cycle's timers run after its input.
-  const Later reply(
-      std::chrono::duration_cast<std::chrono::milliseconds>(NestedWait::kPatience) + 300ms, [&] {
+  const Soon reply(
+      [&] {
         refusing_before = NestedWait::refuses_requests();
         link.peer.send(wire::reply(Order::big, id).u32(7));
         std::this_thread::sleep_for(50ms);
@@ -135,7 +117,8 @@ TEST(NestedWait, AWaitThatRefusesRequestsStopsInTheCycleThatBringsItsReply) {
           answered_then = link.conn->is_reply_received(id);
           refusing_then = NestedWait::refuses_requests();
         });
-      });
+      },
+      NestedWait::kPatience + 300ms);
   EXPECT_EQ(link.result(id, 10), 7u);
   EXPECT_TRUE(refusing_before);
   ASSERT_TRUE(refusing_then.has_value());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <utility>
 
@@ -7,11 +8,15 @@
 
 namespace test {
 
-/// Runs an action in the next cycle of the process dispatcher, unless it goes first.
+/// Runs an action in the first cycle of the process dispatcher after `delay` (none: the next
+/// cycle), unless it goes first.
 class Soon : dpIOHandler {
  public:
-  explicit Soon(std::function<void()> action) : _action(std::move(action)) {
-    dpDispatcher::instance()->startTimer(0, 0, this);
+  explicit Soon(std::function<void()> action,
+                std::chrono::microseconds delay = std::chrono::microseconds::zero())
+      : _action(std::move(action)) {
+    const auto micro = delay.count();
+    dpDispatcher::instance()->startTimer(micro / 1'000'000, micro % 1'000'000, this);
   }
   ~Soon() override { dpDispatcher::instance()->stopTimer(this); }
   Soon(const Soon&) = delete;
