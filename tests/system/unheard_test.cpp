@@ -222,11 +222,12 @@ TEST(Unheard, APeerKilledInTheRunMayLackAllItsObjects) {
   FiveHosts domain;
   const auto [healthy, listings] = healthy_run(domain.second);
   const Outcome outcome = killing_after(domain.second, 4, hurried(kSecond));
+  // The kill may come while the tool reads a listing, and then that listing's reply is cut short.
   EXPECT_THAT(lines_of(outcome.err),
               testing::Contains(testing::MatchesRegex(
                   "domscan: [0-9]+ of [0-9]+ listings could not be had from the agent at "
-                  "127\\.0\\.0\\.2 \\(refused\\): some or all of its objects may not be in the "
-                  "report\\.\n")));
+                  "127\\.0\\.0\\.2 \\((refused|its reply could not be read)\\): some or all of "
+                  "its objects may not be in the report\\.\n")));
   expect_true_to(outcome, healthy);
 }
 
