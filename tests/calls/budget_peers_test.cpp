@@ -55,14 +55,10 @@ class BudgetPeers : public testing::Test {
  protected:
   void TearDown() override { server.expect_clean_end(); }
 
-  wire::Writer request(std::uint32_t id, const char* operation) const {
-    return wire::request(wire::Order::big, id, server.where.key, operation);
-  }
-
   /// An echo of `size` bytes, made once and sent by many.
   struct Echo {
     Echo(const BudgetPeers& test, std::size_t size)
-        : body(size, 'e'), message(test.request(9, "echo").octets(body).message()) {}
+        : body(size, 'e'), message(test.server.request(9, "echo").octets(body).message()) {}
     const Bytes body;
     const Bytes message;
   };
@@ -151,7 +147,7 @@ TEST_F(BudgetPeers, SlowHoldersAndAWaiterBesideABodyInServiceAreAllServedAndNone
   NamingServer far("named", 14s);
   wire::Peer relaying(server.where.port);
   const Bytes relay =
-      request(1, "relay").reference(far.named).raw(Bytes(230 * kMiB, 'p')).message();
+      server.request(1, "relay").reference(far.named).raw(Bytes(230 * kMiB, 'p')).message();
   ASSERT_TRUE(send_paced(relaying.fd(), relay, 0));
   ASSERT_TRUE(test::eventually([&] { return far.asked == 1; }));
 

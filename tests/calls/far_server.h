@@ -33,9 +33,14 @@ struct FarServer {
     return words;
   }
 
+  /// A request for `operation` on its persistent object, its arguments yet to come.
+  wire::Writer request(std::uint32_t id, const char* operation) const {
+    return wire::request(wire::Order::big, id, where.key, operation);
+  }
+
   /// Has the server leave by itself, so that the sanitizers look at it, and checks that it did.
   void expect_clean_end() {
-    wire::Peer(where.port).call(wire::request(wire::Order::big, 1, where.key, "stop"));
+    wire::Peer(where.port).call(request(1, "stop"));
     const test::Outcome outcome = process.wait();
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.out, "stopped\n");

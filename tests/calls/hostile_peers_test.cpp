@@ -45,10 +45,6 @@ class HostilePeers : public testing::Test {
 
   void TearDown() override { server.expect_clean_end(); }
 
-  wire::Writer request(std::uint32_t id, const char* operation) const {
-    return wire::request(wire::Order::big, id, server.where.key, operation);
-  }
-
   FarServer server;
 };
 
@@ -59,7 +55,7 @@ TEST_F(HostilePeers, AClientThatNeverReadsHoldsUpOnlyItself) {
   std::uint32_t sent = 0;
   bool stalled = false;
   for (Bytes message; !stalled && sent < 50'000;) {
-    message = request(sent, "echo").octets(payload).message();
+    message = server.request(sent, "echo").octets(payload).message();
     std::size_t done = 0;
     while (done < message.size() && !stalled) {
       stalled = !writable(hog.fd(), 2s);
@@ -72,12 +68,12 @@ TEST_F(HostilePeers, AClientThatNeverReadsHoldsUpOnlyItself) {
   ASSERT_TRUE(stalled) << "the server went on reading a client that does not read";
 
   wire::Peer other(server.where.port);
-  other.send(request(1, "add").u32(5));
+  other.send(server.request(1, "add").u32(5));
   ASSERT_TRUE(test::readable(other.fd(), 10s)) << "a client waited for one that does not read";
   EXPECT_EQ(other.expect().body.u32(), 5u);
   wire::Peer caller(server.where.port);
   for (std::uint32_t i = 1; i <= 200; ++i) {
-    ASSERT_EQ(caller.call(request(i, "add").u32(1)).body.u32(), 5 + i);
+    ASSERT_EQ(caller.call(server.request(i, "add").u32(1)).body.u32(), 5 + i);
   }
 
   // Once it reads, the client gets every answer, whole and in order.
@@ -105,7 +101,7 @@ TEST_F(UnreadReplies, HoldNoMoreThanTheBoundWhileReadersAreServed) {
   // sanitizer's shadow.
   constexpr std::size_t kBeside = 40 * kMiB;
   const Bytes payload(kReply, 'h');
-  const Bytes echo = request(7, "echo").octets(payload).message();
+  const Bytes echo = server.request(7, "echo").octets(payload).message();
   const std::size_t at_start = server.peak_memory();
 
   wire::Peer caller(server.where.port);
@@ -114,10 +110,10 @@ TEST_F(UnreadReplies, HoldNoMoreThanTheBoundWhileReadersAreServed) {
     wire::Peer& hog = hogs.emplace_back(server.where.port);
     ASSERT_TRUE(hog.send(echo));
     ASSERT_TRUE(test::readable(hog.fd(), 10s)) << "no reply began for " << id;
-    ASSERT_EQ(caller.call(request(id, "add").u32(1)).body.u32(), id);
+    ASSERT_EQ(caller.call(server.request(id, "add").u32(1)).body.u32(), id);
   }
   wire::Peer reader(server.where.port);
-  EXPECT_EQ(reader.call(request(1, "echo").octets(payload)).body.octets(), payload);
+  EXPECT_EQ(reader.call(server.request(1, "echo").octets(payload)).body.octets(), payload);
   EXPECT_LT(server.peak_memory() - at_start, kMostQueued + kReply + kServing + kBeside);
 
   // The connections that held the most were closed; the rest still get their replies whole.
@@ -130,7 +126,7 @@ TEST_F(UnreadReplies, HoldNoMoreThanTheBoundWhileReadersAreServed) {
     }
   }
   EXPECT_GE(closed, kHogs - 2);
-  EXPECT_EQ(caller.call(request(kHogs + 1, "add").u32(1)).body.u32(), kHogs + 1);
+  EXPECT_EQ(caller.call(server.request(kHogs + 1, "add").u32(1)).body.u32(), kHogs + 1);
 }
 
 /// A client that sends one request and reads its answer at `rate` bytes a second, through a
@@ -181,14 +177,14 @@ TEST_F(UnreadReplies, ClientsThatReadSlowlyAreServedWholeAndOnlyThoseThatNeverRe
     wire::Peer& hog = hogs.emplace_back(server.where.port);
     constexpr int kBuffer = 64 << 10;
     ::setsockopt(hog.fd(), SOL_SOCKET, SO_RCVBUF, &kBuffer, sizeof kBuffer);
-    ASSERT_TRUE(hog.send(request(id, "echo").octets(small)));
+    ASSERT_TRUE(hog.send(server.request(id, "echo").octets(small)));
     ASSERT_TRUE(test::readable(hog.fd(), 20s)) << "no reply began for " << id;
   }
 
   std::vector<std::unique_ptr<SlowReader>> readers;
   for (std::uint32_t id = 1; id <= kReaders; ++id) {
     readers.push_back(std::make_unique<SlowReader>(
-        server.where.port, request(id, "echo").octets(large).message(), 4 * kMiB));
+        server.where.port, server.request(id, "echo").octets(large).message(), 4 * kMiB));
   }
   for (int i = 0; i < kReaders; ++i) {
     std::optional<wire::Message> answer = readers[i]->answer();
@@ -198,7 +194,7 @@ TEST_F(UnreadReplies, ClientsThatReadSlowlyAreServedWholeAndOnlyThoseThatNeverRe
 
   // A newcomer is served once the replies fit the bound again.
   wire::Peer caller(server.where.port);
-  EXPECT_EQ(caller.call(request(1, "add").u32(1)).body.u32(), 1u);
+  EXPECT_EQ(caller.call(server.request(1, "add").u32(1)).body.u32(), 1u);
   int cut = 0;
   // A hog that was not cut gets its reply whole once it reads, and the reply is larger.
   for (wire::Peer& hog : hogs) cut += hog.receive(small.size()).size() < small.size();
@@ -215,7 +211,7 @@ class RepliesThatDrain : public HostilePeers {
 
 TEST_F(RepliesThatDrain, HoldAMessageBegunBeforeThemWithoutCountingItAgainstItsPeer) {
   const Bytes body(64 << 10, 'b');
-  const Bytes whole = request(9, "echo").octets(body).message();
+  const Bytes whole = server.request(9, "echo").octets(body).message();
   const auto half = whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2);
   wire::Peer begun(server.where.port);
   ASSERT_TRUE(begun.send(Bytes(whole.begin(), half)));
@@ -226,7 +222,7 @@ TEST_F(RepliesThatDrain, HoldAMessageBegunBeforeThemWithoutCountingItAgainstItsP
   std::vector<std::unique_ptr<SlowReader>> readers;
   for (std::uint32_t id = 1; id <= 3; ++id) {
     readers.push_back(std::make_unique<SlowReader>(
-        server.where.port, request(id, "echo").octets(large).message(), kMiB));
+        server.where.port, server.request(id, "echo").octets(large).message(), kMiB));
   }
   std::this_thread::sleep_for(std::chrono::seconds(2 * kTimeout + 1));
   ASSERT_TRUE(begun.send(Bytes(half, whole.end())));
@@ -289,7 +285,7 @@ TEST_F(SharedBudget, LargeMessagesThatArriveTogetherShareOneBudget) {
       each.done += at - before;
     }
     if (round % 256 == 0) {
-      ASSERT_EQ(other.call(request(round, "add").u32(1)).status, 0u);
+      ASSERT_EQ(other.call(server.request(round, "add").u32(1)).status, 0u);
     }
   }
 
@@ -298,7 +294,7 @@ TEST_F(SharedBudget, LargeMessagesThatArriveTogetherShareOneBudget) {
   });
   EXPECT_GE(closed, 3) << "no more than one such message fits the budget";
   EXPECT_LT(server.peak_memory() - at_start, kLargestBody + kBeside);
-  EXPECT_EQ(other.call(request(1, "_get_total").u32(0)).status, 0u);
+  EXPECT_EQ(other.call(server.request(1, "_get_total").u32(0)).status, 0u);
 }
 
 }  // namespace

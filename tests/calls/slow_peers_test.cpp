@@ -107,22 +107,18 @@ class SlowPeers : public testing::Test {
  protected:
   void TearDown() override { server.expect_clean_end(); }
 
-  wire::Writer request(std::uint32_t id, const char* operation) const {
-    return wire::request(wire::Order::big, id, server.where.key, operation);
-  }
-
   /// A 10 MiB echo, and an 8 KiB echo that arrives in two reads, each on a connection of its own.
   void expect_served(const char* beside) {
     const test::Clock::time_point start = test::Clock::now();
     const Bytes large(10 * kMiB, 'l');
     wire::Peer first(server.where.port);
-    wire::Message large_reply = first.call(request(1, "echo").octets(large));
+    wire::Message large_reply = first.call(server.request(1, "echo").octets(large));
     EXPECT_EQ(large_reply.status, wire::kNoException);
     EXPECT_TRUE(large_reply.body.octets() == large) << beside;
     const test::Clock::time_point middle = test::Clock::now();
 
     const Bytes small(8 * kKiB, 's');
-    const Bytes message = request(2, "echo").octets(small).message();
+    const Bytes message = server.request(2, "echo").octets(small).message();
     const std::size_t half = message.size() / 2;
     wire::Peer second(server.where.port);
     ASSERT_TRUE(second.send(Bytes(message.begin(), message.begin() + half)));
@@ -187,16 +183,16 @@ TEST_F(SlowPeers, WithTheBudgetTakenASmallMessageIsServedAndALargeOneWaitsForThe
   // An echo that fills nearly all the budget comes but for its last 16 KiB, which trickle for less
   // than the time-out that the waiting request has.
   const Bytes held(250 * kMiB, 'h');
-  const Bytes hog_message = request(3, "echo").octets(held).message();
+  const Bytes hog_message = server.request(3, "echo").octets(held).message();
   const std::size_t burst = hog_message.size() - 16 * kKiB;
   wire::Peer hog(server.where.port);
   ASSERT_TRUE(send_within(hog.fd(), Bytes(hog_message.begin(), hog_message.begin() + burst), 60s));
   const test::Clock::time_point since = test::Clock::now();
 
   // Its body is exactly 1 MiB, and it comes in two reads.
-  const std::size_t overhead = request(1, "echo").message().size() - wire::kHeaderSize + 4;
+  const std::size_t overhead = server.request(1, "echo").message().size() - wire::kHeaderSize + 4;
   const Bytes small(kMiB - overhead, 's');
-  const Bytes message = request(1, "echo").octets(small).message();
+  const Bytes message = server.request(1, "echo").octets(small).message();
   ASSERT_EQ(message.size(), wire::kHeaderSize + kMiB);
   wire::Peer fits(server.where.port);
   ASSERT_TRUE(fits.send(Bytes(message.begin(), message.begin() + 4096)));
@@ -208,7 +204,7 @@ TEST_F(SlowPeers, WithTheBudgetTakenASmallMessageIsServedAndALargeOneWaitsForThe
   std::optional<wire::Message> large_reply;
   std::jthread waiting([&] {
     wire::Peer peer(server.where.port);
-    if (send_within(peer.fd(), request(2, "echo").octets(large).message(), 60s)) {
+    if (send_within(peer.fd(), server.request(2, "echo").octets(large).message(), 60s)) {
       large_reply = peer.next();
     }
   });
@@ -242,7 +238,7 @@ TEST_F(SlowPeers, AMessageThatKeepsArrivingIsServedHoweverSlowlyWhileNoOneWaitsF
   };
   for (const Pace& pace : paces) {
     const Bytes body(pace.size, 'r');
-    const Bytes message = request(3, "echo").octets(body).message();
+    const Bytes message = server.request(3, "echo").octets(body).message();
     wire::Peer peer(server.where.port);
     const test::Clock::time_point start = test::Clock::now();
     std::size_t done = 0;
@@ -313,7 +309,7 @@ TEST_F(SlowPeers, BodiesOfRequestsInServiceCountAgainstTheBudget) {
   const Bytes padding(200 * kMiB, 'p');
   for (std::uint32_t id = 0; id < 8; ++id) {
     relays.emplace_back(server.where.port);
-    const Bytes message = request(id, "relay").reference(named).raw(padding).message();
+    const Bytes message = server.request(id, "relay").reference(named).raw(padding).message();
     if (!send_within(relays.back().fd(), message, 60s)) continue;
     served.push_back(id);
     await_question();
@@ -334,8 +330,8 @@ TEST_F(SlowPeers, BodiesOfRequestsInServiceCountAgainstTheBudget) {
     EXPECT_EQ(reply.body.string(), "named via far/");
   }
   wire::Peer again(server.where.port);
-  ASSERT_TRUE(
-      send_within(again.fd(), request(8, "relay").reference(named).raw(padding).message(), 60s));
+  ASSERT_TRUE(send_within(again.fd(),
+                          server.request(8, "relay").reference(named).raw(padding).message(), 60s));
   await_question();
   asked->send(wire::reply(wire::Order::big, questions.back()).string("named"));
   EXPECT_EQ(again.expect().id, 8u);
@@ -364,7 +360,7 @@ TEST_F(SlowPeers, LargeRequestsThatComeTogetherWaitForTheBudgetAndAreEachServedO
   NamingServer far("named", 20ms);
   constexpr int kClients = 16;
   const Bytes message =
-      request(1, "relay").reference(far.named).raw(Bytes(20 * kMiB, 'p')).message();
+      server.request(1, "relay").reference(far.named).raw(Bytes(20 * kMiB, 'p')).message();
   const test::Clock::time_point start = test::Clock::now();
   Replies replies = call_together(server.where.port, message, kClients);
   int served = 0;
@@ -383,7 +379,7 @@ TEST_F(SlowPeers, APeerThatLeavesItsRepliesUnreadLosesTheBudgetOfItsMessageAfter
   NamingServer far(std::string(32 * kMiB, 'n'));
   far.answering = false;
   wire::Peer hog(server.where.port);
-  ASSERT_TRUE(hog.send(request(1, "relay").reference(far.named)));
+  ASSERT_TRUE(hog.send(server.request(1, "relay").reference(far.named)));
   ASSERT_TRUE(test::eventually([&] { return far.asked == 1; }));
   ASSERT_TRUE(send_within(hog.fd(), unfinished(250 * kMiB, 200 * kMiB), 60s));
   far.answering = true;
@@ -391,7 +387,7 @@ TEST_F(SlowPeers, APeerThatLeavesItsRepliesUnreadLosesTheBudgetOfItsMessageAfter
 
   const Bytes large(60 * kMiB, 'e');
   wire::Peer other(server.where.port);
-  ASSERT_TRUE(send_within(other.fd(), request(2, "echo").octets(large).message(), 60s));
+  ASSERT_TRUE(send_within(other.fd(), server.request(2, "echo").octets(large).message(), 60s));
   EXPECT_TRUE(other.expect().body.octets() == large);
   std::printf("  a 60 MiB echo was served %.1f s after the holder stopped reading\n",
               Seconds(test::Clock::now() - since).count());
@@ -438,7 +434,7 @@ TEST_F(SlowPeers, StalledBodiesTakeMemoryWithinTheirBudgets) {
 
     const Bytes large(60 * kMiB, 'e');
     wire::Peer other(server.where.port);
-    ASSERT_TRUE(send_within(other.fd(), request(2, "echo").octets(large).message(), 60s));
+    ASSERT_TRUE(send_within(other.fd(), server.request(2, "echo").octets(large).message(), 60s));
     EXPECT_TRUE(other.expect().body.octets() == large) << attack.name;
   }
 }
@@ -451,7 +447,7 @@ TEST_F(SlowPeers, ACallbackThatNeedsTheBudgetItsCallerHoldsIsRefusedAfterTheTime
       wire::locating_here(wire::Order::big, [&](wire::Peer& peer, wire::Message& message) {
         const test::Clock::time_point asked = test::Clock::now();
         wire::Peer callback(server.where.port);
-        const Bytes echo = request(9, "echo").octets(Bytes(100 * kMiB, 'c')).message();
+        const Bytes echo = server.request(9, "echo").octets(Bytes(100 * kMiB, 'c')).message();
         if (!send_within(callback.fd(), echo, 60s) || !callback.next()) {
           refused_after = Seconds(test::Clock::now() - asked).count();
         }
@@ -459,9 +455,9 @@ TEST_F(SlowPeers, ACallbackThatNeedsTheBudgetItsCallerHoldsIsRefusedAfterTheTime
       }));
   const wire::Reference named = far.reference("IDL:probe/Named:1.0", test::bytes_of("named"));
   wire::Peer client(server.where.port);
-  ASSERT_TRUE(
-      send_within(client.fd(),
-                  request(1, "relay").reference(named).raw(Bytes(200 * kMiB, 'p')).message(), 60s));
+  ASSERT_TRUE(send_within(
+      client.fd(),
+      server.request(1, "relay").reference(named).raw(Bytes(200 * kMiB, 'p')).message(), 60s));
   ASSERT_TRUE(test::readable(client.fd(), kTimeout * 1s + 20s)) << "the relay never ended";
   EXPECT_EQ(client.expect().body.string(), "named via far/");
   ASSERT_GE(refused_after, 0) << "the callback was served beside a body that fills the budget";
