@@ -28,10 +28,13 @@ struct Benchmark {
   Figure (*measure)();
   /// For a figure whose instructions are counted too, on each side.
   std::optional<double> most_instructions{};
+  /// What else than the code measured decides whether the ratio meets its goal.
+  const char* ratio_depends_on = nullptr;
 };
 
 constexpr Benchmark kBenchmarks[] = {
-    {"call", "an empty remote call", "a bare blocking TCP echo", 1.25, empty_call, 2500},
+    {"call", "an empty remote call", "a bare blocking TCP echo", 1.25, empty_call, 2500,
+     "how long a select and the instructions below take beside this machine's loopback"},
     {"session",
      "the same with an agent session",
      "a bare blocking TCP echo",
@@ -83,6 +86,9 @@ bool meets_goal(const Benchmark& benchmark) {
   if (const auto goal = benchmark.largest_ratio) {
     std::printf(", goal at most %g: ", *goal);
     met = print_verdict(times.ratio <= *goal);
+    if (benchmark.ratio_depends_on) {
+      std::printf("  the ratio depends on %s\n", benchmark.ratio_depends_on);
+    }
   } else {
     std::puts(", for comparison");
   }

@@ -202,11 +202,14 @@ TEST_F(UnreadReplies, ClientsThatReadSlowlyAreServedWholeAndOnlyThoseThatNeverRe
 }
 
 /// Replies past the bound, whose clients all read, hold every connection's input for longer than
-/// a message may go without a byte.
+/// a message may go without a byte. The server's sockets take little of a reply, so that the rest
+/// waits in its queues however large the system lets send buffers grow: with 8 MiB a socket, the
+/// replies below would never pass the bound, and nothing would hold the input.
 class RepliesThatDrain : public HostilePeers {
  protected:
   static constexpr int kTimeout = 2;
-  RepliesThatDrain() : HostilePeers({"-OAoutputMax", "16", "-OAreadTimeout", "2"}) {}
+  RepliesThatDrain()
+      : HostilePeers({"-OAoutputMax", "16", "-OAreadTimeout", "2", "-OAsendbufsize", "65536"}) {}
 };
 
 TEST_F(RepliesThatDrain, HoldAMessageBegunBeforeThemWithoutCountingItAgainstItsPeer) {
