@@ -24,29 +24,6 @@ constexpr int kMostWaits = 2;
 
 const std::string kParts = kOadsPart + kImplementationsPart;
 
-/// The connected agent on 127.0.0.1, which names the four others; the second, which names them
-/// too, so that a client can turn to it; the daemon and Checking with the first, Savings with the
-/// second.
-struct FiveHosts {
-  explicit FiveHosts(std::vector<std::string> also_named = {})
-      : near("127.0.0.1", named("127.0.0.1", also_named)),
-        second("127.0.0.2", named("127.0.0.2", {})) {}
-
-  static std::vector<std::string> named(const std::string& self, std::vector<std::string> more) {
-    for (const char* other : {"127.0.0.1", "127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"}) {
-      if (other != self) more.emplace_back(other);
-    }
-    return more;
-  }
-
-  Agent near;
-  Agent second;
-  Agent third{"127.0.0.3"}, fourth{"127.0.0.4"}, fifth{"127.0.0.5"};
-  const Daemon daemon;
-  const Bank checking{"127.0.0.1", "127.0.0.1", "Checking"};
-  const Bank savings{"127.0.0.2", "127.0.0.2", "Savings"};
-};
-
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
