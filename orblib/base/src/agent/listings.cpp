@@ -116,14 +116,16 @@ DSSet* DSUser::_requestAllSets(int& status, const DSRequest& request) {
   if (status != kOk || !others) return whole.release();
 
   // An agent that names itself, or another twice, gives the same set again.
-  std::set<std::pair<unsigned int, int>> asked{{connected.address(), connected.port()}};
+  std::set<std::pair<unsigned int, int>> asked;
   for (const DSResource& element : *others) {
     const auto* agent = base::object_cast<DSAddr>(&element);
     if (!agent) {
       if (debug()) std::cout << "Expected a DSAddr in reply: [" << element << "]" << std::endl;
       continue;
     }
-    if (!asked.emplace(agent->address(), agent->port()).second) continue;
+    if (is_connected_agent(*agent) || !asked.emplace(agent->address(), agent->port()).second) {
+      continue;
+    }
     int skipped_if_failed = kOk;
     const base::Ref part(_requestSetRemote(skipped_if_failed, *agent, request));
     if (!part) continue;
@@ -131,6 +133,12 @@ DSSet* DSUser::_requestAllSets(int& status, const DSRequest& request) {
     whole->merge(*part);
   }
   return whole.release();
+}
+
+bool DSUser::is_connected_agent(const DSAddr& agent) const {
+  if (agent.port() != _agent_port) return false;
+  return agent.address() == _agent_address.address() ||
+         (_agent_source != 0 && agent.address() == _agent_source);
 }
 
 DSSet* DSUser::_requestSetRemote(int& status, const DSAddr& agent, const DSRequest& request) {

@@ -89,6 +89,9 @@ class DSUser : public dpIOHandler, public DSVerify {
   const DSAddr& agent_address() const { return _agent_address; }
   /// The port at which agents are sought.
   int agent_port() const { return _agent_port; }
+  /// Whether an agent that another names is the connected one: at the port at which agents are
+  /// sought, at the address that it gave or at the one that it answered from.
+  bool is_connected_agent(const DSAddr& agent) const;
 
   // The session
 
