@@ -1,6 +1,7 @@
-// What the tool says when the agent that it is logged in to is lost in a run, with another agent to
-// turn to, inside one of the last listings. Every object that the report lacks must be covered by a
-// line on standard error, and the lines must count what was lost.
+// What the tool says when the agent that it is logged in to is lost in a run: with another agent to
+// turn to, inside one of the last listings; and with none, after each part of the report. Every
+// object that the report lacks must be covered by a line on standard error, and the lines must
+// count and say what was seen.
 #include <map>
 #include <regex>
 #include <sstream>
@@ -10,11 +11,20 @@
 namespace test {
 namespace {
 
+using testing::EndsWith;
+using testing::StartsWith;
+
 /// A second of the agent client lasts so long here: the session's resend and the search for an
 /// agent take a minute or two of its seconds.
 constexpr Duration kSecond{100};
 /// The last listings in which the connected agent is lost.
 constexpr int kLastListings = 3;
+
+const std::string kOadsNotMade =
+    "domscan: The list of OADs is not in the report: the run ended before it was made.\n";
+const std::string kImplementationsNotMade =
+    "domscan: The lists of implementations are not in the report: the run ended before they "
+    "were made.\n";
 
 /// An object of the report: the host that it is listed under, and what is listed.
 using Object = std::pair<std::string, std::string>;
@@ -122,6 +132,67 @@ TEST(LostAgent, AFailoverInOneOfTheLastListingsIsCountedAndCoversWhatItLost) {
               std::tuple(from_end + 1, healthy.listings, std::string("refused")))
         << outcome.err;
   }
+}
+
+/// The line that ends the report of a run whose agent was lost for good.
+const std::string kNoAgents = "\ndomscan: There are no agents running in your domain.\n";
+const std::string kNone = "no objects of the domain are in the report";
+const std::string kSome = "some objects of the domain may not be in the report";
+
+std::string near_line(const std::string& count, const std::string& why,
+                      const std::string& consequence) {
+  return "domscan: " + count + " from the agent at 127.0.0.1 (" + why + "): " + consequence + ".\n";
+}
+
+/// The domain's report on its agents, and how many listings the report on the daemons makes.
+std::pair<std::string, int> before_the_loss() {
+  const Healthy healthy = healthy_run({"-d"});
+  return {healthy.report.substr(0, healthy.report.find(kOneOad)), healthy_run({"-do"}).listings};
+}
+
+/// Runs the tool while the connected agent ends `how` ("vanish-at" or "freeze-at") at the run's
+/// `request`-th request for the other agents, the first being that of the report on the agents,
+/// with no other agent to turn to. Checks that the report holds `made`, then the line that says
+/// that there are no agents, and that standard error ends with `ending`.
+void expect_lost_for_good(const std::string& how, int request, const std::string& made,
+                          const std::string& ending) {
+  SCOPED_TRACE(how + " request " + std::to_string(request));
+  FiveHosts domain;
+  domain.near.ask(how + " agents " + std::to_string(domain.near.heard("agents") + request));
+  const Outcome outcome = domscan({"-d"}, hurried(kSecond));
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_THAT(outcome.out, StartsWith(made));
+  EXPECT_THAT(outcome.out, EndsWith(kNoAgents));
+  EXPECT_THAT(outcome.err, EndsWith(ending));
+}
+
+TEST(LostAgent, TheConnectedAgentKilledForGoodNamesEveryPartNotMade) {
+  const auto [agents, oad_listings] = before_the_loss();
+  // Before the daemons, after the first of their listings, and after them.
+  const std::tuple<int, std::string, std::string> cases[] = {
+      {2, agents,
+       near_line("No listing could be had", "refused", kNone) + kOadsNotMade +
+           kImplementationsNotMade},
+      {3, agents,
+       near_line("1 of 2 listings could not be had", "refused", kNone) + kOadsNotMade +
+           kImplementationsNotMade},
+      {oad_listings + 2, agents + kOneOad,
+       near_line("1 of " + std::to_string(oad_listings + 1) + " listings could not be had",
+                 "refused", kSome) +
+           kImplementationsNotMade},
+  };
+  for (const auto& [request, made, ending] : cases) {
+    expect_lost_for_good("vanish-at", request, made, ending);
+  }
+}
+
+TEST(LostAgent, TheConnectedAgentStoppedForGoodGaveNoAnswer) {
+  const auto [agents, oad_listings] = before_the_loss();
+  expect_lost_for_good(
+      "freeze-at", oad_listings + 2, agents + kOneOad,
+      near_line("1 of " + std::to_string(oad_listings + 1) + " listings could not be had",
+                "no answer", kSome) +
+          kImplementationsNotMade);
 }
 
 }  // namespace

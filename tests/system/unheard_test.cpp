@@ -32,11 +32,13 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 /// A report that differs from the healthy one must say on standard error which parts may be
-/// wrong, and one that lacks objects must not claim to hold them all.
+/// wrong, or are missing, and one that lacks objects must not claim to hold them all.
 void expect_true_to(const Outcome& outcome, const std::string& healthy) {
   EXPECT_EQ(outcome.status, 0);
   if (outcome.out == healthy) return;
-  EXPECT_THAT(outcome.err, HasSubstr("may be wrong")) << outcome.out;
+  EXPECT_THAT(outcome.err, testing::AnyOf(HasSubstr("may be wrong"),
+                                          HasSubstr(" in the report: the run ended before ")))
+      << outcome.out;
 }
 
 /// The healthy report of the domain, and how many listings it makes.
@@ -157,7 +159,7 @@ TEST(Unheard, AConnectedAgentKilledInTheRunIsNamed) {
     const Outcome outcome = killing_after(domain.near, 3, hurried(kShortSecond));
     EXPECT_THAT(outcome.out, EndsWith("\ndomscan: There are no agents running in your domain.\n"));
     EXPECT_THAT(outcome.err, HasSubstr(" from the agent at 127.0.0.1 ("));
-    EXPECT_THAT(outcome.err, HasSubstr("may be wrong"));
+    EXPECT_THAT(outcome.err, HasSubstr(" in the report: the run ended before "));
     EXPECT_EQ(outcome.status, 0);
   }
   // Another agent takes its place.

@@ -112,8 +112,11 @@ DSSet* DSUser::_requestAllSets(int& status, const DSRequest& request) {
   const bool turned = first.compare(connected) != 0;
   if (status != kOk) {
     _silent_agents.missed_at_once(connected,
-                                  status == kAgentFailed ? Unheard::kNoOthers : Unheard::kNoAnswer);
-    if (turned) _silent_agents.missed_at_once(first, Unheard::kNoAnswer);
+                                  status == kAgentFailed ? Unheard::kNoOthers : why_unanswered());
+    if (turned) {
+      _silent_agents.missed_at_once(first,
+                                    _former_refused ? Unheard::kRefused : Unheard::kNoAnswer);
+    }
     return nullptr;
   }
   std::unique_ptr<DSSet> whole(_requestSets(status, request, false));
