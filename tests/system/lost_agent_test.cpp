@@ -116,12 +116,15 @@ TEST(LostAgent, AFailoverInOneOfTheLastListingsIsCountedAndCoversWhatItLost) {
   ASSERT_GE(healthy.listings, kLastListings);
   Environment environment = hurried(kSecond);
   environment.push_back("BEACON_ADDR=127.0.0.2");
-  for (int from_end = 0; from_end < kLastListings; ++from_end) {
+  // How many listings from the end it is lost in, and whether the agent at 127.0.0.2, which takes
+  // over, names it among its own others.
+  std::vector<std::pair<int, bool>> cases{{0, false}};
+  for (int from_end = 0; from_end < kLastListings; ++from_end) cases.emplace_back(from_end, true);
+  for (const auto& [from_end, named] : cases) {
     SCOPED_TRACE("lost in listing " + std::to_string(healthy.listings - from_end) + " of " +
-                 std::to_string(healthy.listings));
-    FiveHosts domain;
-    // It dies on the request for the others with which the listing begins, and the request goes
-    // to the agent at 127.0.0.2, which names it among its own others.
+                 std::to_string(healthy.listings) + (named ? "" : ", and not named"));
+    FiveHosts domain({}, named);
+    // It dies on the request for the others with which the listing begins.
     domain.near.ask("vanish-at agents " +
                     std::to_string(domain.near.heard("agents") + healthy.requests - from_end));
     const Outcome outcome = domscan(words, environment);
