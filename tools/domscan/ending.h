@@ -27,9 +27,8 @@ void others_unnamed(const DSAddr& agent, int status);
 
 /// Ends the run with `status`, after naming on standard error each agent whose listings could not
 /// all be had, and each part of the report that may be wrong for it or, when the run ends before
-/// it, is not in the report. When the report could not be
-/// written, says so in one line and ends with status 1 instead; when its reader went away, ends
-/// silently, as SIGPIPE ends a process.
+/// it, is not in the report. When the report could not be written, says so in one line and ends
+/// with status 1 instead; when its reader went away, ends silently, as SIGPIPE ends a process.
 [[noreturn]] void finish(int status);
 
 /// Ends the run at once when the report can no longer be written.
