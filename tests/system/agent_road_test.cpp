@@ -128,11 +128,41 @@ TEST(AgentRoad, TheAddressThatHasNoNameStillHeadsItsObjects) {
 }
 
 TEST(AgentRoad, AnAgentThatGivesTheAddressThatHasNoNameIsListedByIt) {
-  Agent agent("127.0.0.1", {"0.0.0.0"}, {"--claim", "0.0.0.0"});
+  Agent agent("127.0.0.1", {"0.0.0.0", "127.0.0.2"}, {"--claim", "0.0.0.0"});
   const std::string agents =
+      "\ndomscan: Found 2 agents at port " + std::to_string(agent_port()) + "\n\tHOST: 0.0.0.0\n";
+  EXPECT_EQ(report({"-ad"}), agents + "\tHOST: 127.0.0.2\n");
+  EXPECT_EQ(report({"-a"}), agents + "\tHOST: " + DSAddr(0, "127.0.0.2").hostName() + "\n");
+}
+
+TEST(AgentRoad, AnAgentThatNamesItselfIsListedAndAskedOnce) {
+  const auto listings = [](Agent& agent) {
+    const int before = agent.heard("handler");
+    // The absent agent at 127.0.0.2 refuses, and is named on standard error.
+    EXPECT_EQ(domscan({"-do"}).status, 0);
+    return agent.heard("handler") - before;
+  };
+  int plain = 0;
+  {
+    Agent agent("127.0.0.1", {"127.0.0.2"});
+    plain = listings(agent);
+  }
+  const std::string two =
       "\ndomscan: Found 2 agents at port " + std::to_string(agent_port()) + "\n";
-  for (const char* words : {"-a", "-ad"}) {
-    EXPECT_EQ(report({words}), agents + "\tHOST: 0.0.0.0\n\tHOST: 0.0.0.0\n") << words;
+  // It goes by the address that it gives and by the one that it answers from.
+  const std::tuple<std::vector<std::string>, Command, std::string> cases[] = {
+      {{"127.0.0.1", "127.0.0.2"}, {}, two + "\tHOST: 127.0.0.1\n\tHOST: 127.0.0.2\n"},
+      {{"127.0.0.1"}, {}, one_agent("127.0.0.1")},
+      {{"0.0.0.0", "127.0.0.1"}, {"--claim", "0.0.0.0"}, one_agent("0.0.0.0")},
+      {{"0.0.0.0", "127.0.0.1", "127.0.0.2"},
+       {"--claim", "0.0.0.0"},
+       two + "\tHOST: 0.0.0.0\n\tHOST: 127.0.0.2\n"},
+  };
+  for (const auto& [named, options, expected] : cases) {
+    SCOPED_TRACE(testing::PrintToString(named) + testing::PrintToString(options));
+    Agent agent("127.0.0.1", named, options);
+    EXPECT_EQ(report({"-ad"}), expected);
+    EXPECT_EQ(listings(agent), plain) << "asked twice in a listing";
   }
 }
 

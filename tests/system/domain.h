@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "orblib/CORBA/src/basic/repository_id.h"
 #include "tests/system/tool.h"
@@ -42,6 +43,33 @@ struct Daemon : Process {
                  built("bin/bank_server"), "Pension"}) {
     read_until("ready");
   }
+};
+
+/// The connected agent on 127.0.0.1, which names the four others; the second, which names them
+/// too, so that a client can turn to it; the daemon and Checking with the first, Savings with the
+/// second. Each object is on the host of the agent that holds it. The first may name more, and the
+/// second may leave the first unnamed.
+struct FiveHosts {
+  explicit FiveHosts(std::vector<std::string> also_named = {}, bool second_names_near = true)
+      : near("127.0.0.1", named("127.0.0.1", also_named)),
+        second("127.0.0.2", named(second_names_near ? "127.0.0.2" : "127.0.0.1", {}, "127.0.0.2")) {
+  }
+
+  /// The agents of the domain other than `self` and `also_self`, after `more`.
+  static std::vector<std::string> named(const std::string& self, std::vector<std::string> more,
+                                        const std::string& also_self = "") {
+    for (const char* other : {"127.0.0.1", "127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"}) {
+      if (other != self && other != also_self) more.emplace_back(other);
+    }
+    return more;
+  }
+
+  Agent near;
+  Agent second;
+  Agent third{"127.0.0.3"}, fourth{"127.0.0.4"}, fifth{"127.0.0.5"};
+  const Daemon daemon;
+  const Bank checking{"127.0.0.1", "127.0.0.1", "Checking"};
+  const Bank savings{"127.0.0.2", "127.0.0.2", "Savings"};
 };
 
 inline const std::string kPension = kActivable + host("127.0.0.1") + account("Pension");

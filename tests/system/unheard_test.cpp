@@ -24,29 +24,6 @@ constexpr int kMostWaits = 2;
 
 const std::string kParts = kOadsPart + kImplementationsPart;
 
-/// The connected agent on 127.0.0.1, which names the four others; the second, which names them
-/// too, so that a client can turn to it; the daemon and Checking with the first, Savings with the
-/// second.
-struct FiveHosts {
-  explicit FiveHosts(std::vector<std::string> also_named = {})
-      : near("127.0.0.1", named("127.0.0.1", also_named)),
-        second("127.0.0.2", named("127.0.0.2", {})) {}
-
-  static std::vector<std::string> named(const std::string& self, std::vector<std::string> more) {
-    for (const char* other : {"127.0.0.1", "127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"}) {
-      if (other != self) more.emplace_back(other);
-    }
-    return more;
-  }
-
-  Agent near;
-  Agent second;
-  Agent third{"127.0.0.3"}, fourth{"127.0.0.4"}, fifth{"127.0.0.5"};
-  const Daemon daemon;
-  const Bank checking{"127.0.0.1", "127.0.0.1", "Checking"};
-  const Bank savings{"127.0.0.2", "127.0.0.2", "Savings"};
-};
-
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -55,11 +32,13 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 /// A report that differs from the healthy one must say on standard error which parts may be
-/// wrong, and one that lacks objects must not claim to hold them all.
+/// wrong, or are missing, and one that lacks objects must not claim to hold them all.
 void expect_true_to(const Outcome& outcome, const std::string& healthy) {
   EXPECT_EQ(outcome.status, 0);
   if (outcome.out == healthy) return;
-  EXPECT_THAT(outcome.err, HasSubstr("may be wrong")) << outcome.out;
+  EXPECT_THAT(outcome.err, testing::AnyOf(HasSubstr("may be wrong"),
+                                          HasSubstr(" in the report: the run ended before ")))
+      << outcome.out;
 }
 
 /// The healthy report of the domain, and how many listings it makes.
@@ -180,7 +159,7 @@ TEST(Unheard, AConnectedAgentKilledInTheRunIsNamed) {
     const Outcome outcome = killing_after(domain.near, 3, hurried(kShortSecond));
     EXPECT_THAT(outcome.out, EndsWith("\ndomscan: There are no agents running in your domain.\n"));
     EXPECT_THAT(outcome.err, HasSubstr(" from the agent at 127.0.0.1 ("));
-    EXPECT_THAT(outcome.err, HasSubstr("may be wrong"));
+    EXPECT_THAT(outcome.err, HasSubstr(" in the report: the run ended before "));
     EXPECT_EQ(outcome.status, 0);
   }
   // Another agent takes its place.

@@ -19,7 +19,9 @@ std::vector<std::string> other_agents(DSUser& user, bool names) {
   std::vector<std::string> hosts;
   for (const DSResource& element : *addresses) {
     const auto* address = base::object_cast<DSAddr>(&element);
-    if (const char* host = address ? host_text(*address, names) : nullptr) hosts.emplace_back(host);
+    // An agent that names itself is listed first, and once.
+    if (!address || user.is_connected_agent(*address)) continue;
+    if (const char* host = host_text(*address, names)) hosts.emplace_back(host);
   }
   return hosts;
 }

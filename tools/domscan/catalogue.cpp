@@ -87,7 +87,10 @@ void print_dict(const DSDictionary& dict, const char* pattern, const char* heade
     bool host_due = true;
     for (const DSResource& interface : value_of(host)) {
       if (!wanted.found_in(key_of(interface))) continue;
-      if (std::exchange(header_due, false)) std::cout << header << '\n';
+      if (std::exchange(header_due, false)) {
+        objects_reported();
+        std::cout << header << '\n';
+      }
       if (std::exchange(host_due, false)) print_heading(key_of(host), names);
       print_instances(key_of(interface), value_of(interface));
     }

@@ -7,7 +7,7 @@
 #include <iostream>
 #include <optional>
 #include <set>
-#include <utility>
+#include <vector>
 
 #include "orblib/base/src/agent/user.h"
 #include "tools/domscan/output.h"
@@ -34,15 +34,15 @@ const char* reason(base::Unheard why) {
   return "";
 }
 
-/// What it costs the report. Every listing fails with the connected agent, not only its part.
-const char* consequence(const base::AgentTally& tally, bool nothing_had) {
-  const bool all_missed = tally.missed == tally.asked;
+/// What it costs the report, which may hold objects. Every listing fails with the connected agent,
+/// not only its part.
+const char* consequence(const base::AgentTally& tally, bool objects) {
   if (tally.connected) {
-    return all_missed && nothing_had ? "no objects of the domain are in the report"
-                                     : "some objects of the domain may not be in the report";
+    return objects ? "some objects of the domain may not be in the report"
+                   : "no objects of the domain are in the report";
   }
-  return all_missed ? "its objects are not in the report"
-                    : "some or all of its objects may not be in the report";
+  return tally.missed == tally.asked ? "its objects are not in the report"
+                                     : "some or all of its objects may not be in the report";
 }
 
 struct Unnamed {
@@ -50,12 +50,14 @@ struct Unnamed {
   base::Unheard why = base::Unheard::kNoAnswer;
 };
 
-/// What the run could not have, as it goes.
+/// What the run was to make, what it made, and what it could not have, as it goes.
 struct Losses {
+  std::vector<Part> planned;
+  std::set<Part> made;
+  bool objects = false;
   std::optional<Unnamed> others;
+  /// The parts made while a listing could not be had.
   std::set<Part> parts;
-  /// The part being made, and how many listings had been missed before it.
-  std::optional<std::pair<Part, int>> making;
 };
 
 Losses& losses() {
@@ -74,7 +76,6 @@ int listings_missed() {
 void name_unheard_agents() {
   const DSUser* const user = DSUser::instance(0);
   if (!user) return;
-  const bool nothing_had = user->listings_had() == 0;
   for (const base::AgentTally& tally : user->unheard_agents()) {
     std::cerr << "domscan: ";
     if (tally.missed == tally.asked) {
@@ -83,26 +84,45 @@ void name_unheard_agents() {
       std::cerr << tally.missed << " of " << tally.asked << " listings could not be had";
     }
     std::cerr << " from the agent at " << tally.agent.ntoa() << " (" << reason(tally.why)
-              << "): " << consequence(tally, nothing_had) << ".\n";
+              << "): " << consequence(tally, losses().objects) << ".\n";
+  }
+}
+
+void name_doubtful_part(Part part) {
+  if (part == Part::kOads) {
+    std::cerr << "domscan: The list of OADs may be wrong: a listing that it needs could not be "
+                 "had.\n";
+  } else {
+    std::cerr << "domscan: The lists of implementations may be wrong: a listing that they need "
+                 "could not be had.\n";
+  }
+}
+
+void name_missing_part(Part part) {
+  if (part == Part::kOads) {
+    std::cerr << "domscan: The list of OADs is not in the report: the run ended before it was "
+                 "made.\n";
+  } else {
+    std::cerr << "domscan: The lists of implementations are not in the report: the run ended "
+                 "before they were made.\n";
   }
 }
 
 void name_doubtful_parts() {
-  Losses& lost = losses();
-  // The run may end inside a part.
-  if (lost.making && listings_missed() > lost.making->second) lost.parts.insert(lost.making->first);
+  const Losses& lost = losses();
   if (lost.others) {
     std::cerr << "domscan: The other agents could not be had from the agent at "
               << lost.others->agent.ntoa() << " (" << reason(lost.others->why)
               << "): the list of agents may lack some.\n";
   }
-  if (lost.parts.contains(Part::kOads)) {
-    std::cerr << "domscan: The list of OADs may be wrong: a listing that it needs could not be "
-                 "had.\n";
-  }
-  if (lost.parts.contains(Part::kImplementations)) {
-    std::cerr << "domscan: The lists of implementations may be wrong: a listing that they need "
-                 "could not be had.\n";
+  // A run that ends early without a loss ends for a reason that it has given.
+  const bool lost_any = lost.others || listings_missed() > 0;
+  for (const Part part : lost.planned) {
+    if (!lost.made.contains(part)) {
+      if (lost_any) name_missing_part(part);
+    } else if (lost.parts.contains(part)) {
+      name_doubtful_part(part);
+    }
   }
 }
 
@@ -130,17 +150,23 @@ void finish(int status) {
   std::exit(status);
 }
 
+void plan_parts(const std::vector<Part>& parts) { losses().planned = parts; }
+
 void make_part(Part part, const std::function<void()>& make) {
   const int missed_before = listings_missed();
-  losses().making = {part, missed_before};
   make();
-  losses().making.reset();
+  losses().made.insert(part);
   if (listings_missed() > missed_before) losses().parts.insert(part);
 }
 
+void objects_reported() { losses().objects = true; }
+
 void others_unnamed(const DSAddr& agent, int status) {
-  const base::Unheard why =
-      status == DSUser::kAgentFailed ? base::Unheard::kNoOthers : base::Unheard::kNoAnswer;
+  const DSUser* const user = DSUser::instance(0);
+  base::Unheard why = base::Unheard::kNoOthers;
+  if (status != DSUser::kAgentFailed) {
+    why = user ? user->why_unanswered() : base::Unheard::kNoAnswer;
+  }
   losses().others = Unnamed{agent, why};
 }
 

@@ -1,6 +1,7 @@
 // domscan reports what runs in a CORBA domain.
 #include <cstdlib>
 #include <iostream>
+#include <vector>
 
 #include "orblib/base/src/agent/user.h"
 #include "orblib/tav/src/core/corba_orb.h"
@@ -22,6 +23,11 @@ int main(int argc, char** argv) {
     print_usage();
     finish(EXIT_SUCCESS);
   }
+
+  std::vector<Part> parts;
+  if (options->oads) parts.push_back(Part::kOads);
+  if (options->implementations) parts.push_back(Part::kImplementations);
+  plan_parts(parts);
 
   if (options->agents) find_agents(options->names);
   finish_if_unwritten();

@@ -6,6 +6,7 @@
 
 #include "orblib/oad/src/oad.h"
 #include "tools/domscan/domain.h"
+#include "tools/domscan/ending.h"
 #include "tools/domscan/listings.h"
 
 namespace domscan {
@@ -65,6 +66,7 @@ void find_oads(bool names) {
     std::cout << "\ndomscan: There are no OADs running on in your domain." << std::endl;
     return;
   }
+  objects_reported();
   std::cout << "\ndomscan: Found " << hosts.size() << " OADs in your domain\n";
   for (const std::string& host : hosts) print_host(host_text(DSAddr(0, host.c_str()), names));
   std::cout.flush();

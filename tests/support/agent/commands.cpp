@@ -32,6 +32,11 @@
 //   impostor ADDRESS NAME                    have a stranger at ADDRESS say first where the client
 //                                            handler is, naming one of its own that lists NAME
 //   foreign-version N                        give the next N results a foreign version tag
+//   vanish-at EVENT N                        end at once, as SIGKILL does, when EVENT (see agent.h)
+//                                            is heard for the N-th time, before serving it
+//   freeze-at EVENT N                        stop then instead, as SIGSTOP does: its ports
+//                                            stay open, and silent
+#include <csignal>
 #include <sstream>
 
 #include "orblib/dispatch/src/dispatcher.h"
@@ -122,6 +127,9 @@ std::string Server::obey(const std::string& line) {
     start_impostor(address, forged);
   } else if (command == "foreign-version") {
     words >> _to_misversion;
+  } else if (command == "vanish-at" || command == "freeze-at") {
+    words >> _halt_event >> _halt_at;
+    _halt_signal = command == "vanish-at" ? SIGKILL : SIGSTOP;
   } else {
     return "?";
   }

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <csignal>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
@@ -60,7 +61,7 @@ int Server::inputReady(int fd) {
 }
 
 void Server::note(const std::string& event, const DSName* name) {
-  ++_heard[event];
+  if (++_heard[event] == _halt_at && event == _halt_event) std::raise(_halt_signal);
   if (name && ++_heard[event + " " + name->text()] == 1) {
     _history[event].append(name->text()).append(" ");
   }

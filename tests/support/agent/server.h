@@ -149,6 +149,10 @@ class Server : public dpIOHandler {
   std::vector<base::Descriptor> _jam;
   /// How many more results it sends with a foreign version tag.
   int _to_misversion = 0;
+  /// The event on whose hearing it raises `_halt_signal`, and how often it must have been heard.
+  std::string _halt_event;
+  int _halt_at = 0;
+  int _halt_signal = 0;
 };
 
 }  // namespace test_agent

@@ -20,6 +20,7 @@ class DSUser::Exchange {
     // The count ends the exchange with an agent that takes every login and no request.
     while (has_agent() && _reconnections <= kTries) {
       if (_user._socket.send(_request) == KSudpstream::kRefused) {
+        _user._refused = true;
         reconnect();
         continue;
       }
@@ -97,6 +98,10 @@ DSUser::Answer DSUser::ask(DSRequest::RequestType type, DSResource* payload, Tra
   const int status =
       sendAndWaitForReply(new DSRequest(type, payload), _estimators[traffic], seconds);
   return {status, std::exchange(_last_reply, {})};
+}
+
+base::Unheard DSUser::why_unanswered() const {
+  return _refused ? base::Unheard::kRefused : base::Unheard::kNoAnswer;
 }
 
 int DSUser::refusal() const {

@@ -31,7 +31,10 @@ int DSUser::inputReady(int /*fd*/) {
 /// Consumes a stranger's datagram unread.
 bool DSUser::next_datagram_is_from_agent() {
   const std::optional<sockaddr_in> from = base::next_sender(_socket.fd());
-  if (!from) return false;
+  if (!from) {
+    if (base::take_refusals(_socket.fd(), _agent_address)) _refused = true;
+    return false;
+  }
   const in_addr_t host = from->sin_addr.s_addr;
   if (host == _agent_address.address() || host == _agent_source) return true;
   base::skip_datagram(_socket.fd());
@@ -40,6 +43,7 @@ bool DSUser::next_datagram_is_from_agent() {
 
 bool DSUser::receive(DSMessage& message) {
   _last_heard = base::agent_clock();
+  _refused = false;
   auto* const request =
       message.type == DSMessage::MSG_REQUEST ? base::object_cast<DSRequest>(&message) : nullptr;
   auto* const reply =

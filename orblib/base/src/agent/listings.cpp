@@ -105,32 +105,51 @@ DSSet* DSUser::_requestSets(int& status, const DSRequest& request, int all) {
 }
 
 DSSet* DSUser::_requestAllSets(int& status, const DSRequest& request) {
-  const DSAddr connected(_agent_port, _agent_address.address());
+  // The request for the others may turn to another agent, which may or may not name the lost one.
+  const DSAddr first(_agent_port, _agent_address.address());
   const base::Ref others(allAgentAddresses(status));
+  const DSAddr connected(_agent_port, _agent_address.address());
+  const bool turned = first.compare(connected) != 0;
   if (status != kOk) {
     _silent_agents.missed_at_once(connected,
-                                  status == kAgentFailed ? Unheard::kNoOthers : Unheard::kNoAnswer);
+                                  status == kAgentFailed ? Unheard::kNoOthers : why_unanswered());
+    if (turned) {
+      _silent_agents.missed_at_once(first,
+                                    _former_refused ? Unheard::kRefused : Unheard::kNoAnswer);
+    }
     return nullptr;
   }
   std::unique_ptr<DSSet> whole(_requestSets(status, request, false));
-  if (status != kOk || !others) return whole.release();
+  if (status != kOk) return whole.release();
 
   // An agent that names itself, or another twice, gives the same set again.
-  std::set<std::pair<unsigned int, int>> asked{{connected.address(), connected.port()}};
-  for (const DSResource& element : *others) {
-    const auto* agent = base::object_cast<DSAddr>(&element);
-    if (!agent) {
-      if (debug()) std::cout << "Expected a DSAddr in reply: [" << element << "]" << std::endl;
-      continue;
-    }
-    if (!asked.emplace(agent->address(), agent->port()).second) continue;
+  std::set<std::pair<unsigned int, int>> asked;
+  const auto ask = [&](const DSAddr& agent) {
+    if (is_connected_agent(agent) || !asked.emplace(agent.address(), agent.port()).second) return;
     int skipped_if_failed = kOk;
-    const base::Ref part(_requestSetRemote(skipped_if_failed, *agent, request));
-    if (!part) continue;
+    const base::Ref part(_requestSetRemote(skipped_if_failed, agent, request));
+    if (!part) return;
     if (!whole) whole = std::make_unique<DSSet>();
     whole->merge(*part);
+  };
+  if (others) {
+    for (const DSResource& element : *others) {
+      if (const auto* agent = base::object_cast<DSAddr>(&element)) {
+        ask(*agent);
+      } else if (debug()) {
+        std::cout << "Expected a DSAddr in reply: [" << element << "]" << std::endl;
+      }
+    }
   }
+  // The agent lost in the request is asked like any other, though the new one may not name it.
+  if (turned) ask(first);
   return whole.release();
+}
+
+bool DSUser::is_connected_agent(const DSAddr& agent) const {
+  if (agent.port() != _agent_port) return false;
+  return agent.address() == _agent_address.address() ||
+         (_agent_source != 0 && agent.address() == _agent_source);
 }
 
 DSSet* DSUser::_requestSetRemote(int& status, const DSAddr& agent, const DSRequest& request) {

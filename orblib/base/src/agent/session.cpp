@@ -1,6 +1,7 @@
 // Getting logged in with an agent, and staying so.
 #include <cstdlib>
 #include <iostream>
+#include <utility>
 
 #include "orblib/base/src/agent/clock.h"
 #include "orblib/base/src/agent/discovery.h"
@@ -16,7 +17,11 @@ constexpr int kRetrySeconds = 15;
 
 }  // namespace
 
-void DSUser::open_socket() { base::bind_locally(_socket); }
+void DSUser::open_socket() {
+  base::bind_locally(_socket);
+  // It hears from any address of the agent, so only the system can tell that the agent is gone.
+  base::hear_refusals(_socket.fd());
+}
 
 void DSUser::close_socket() {
   if (!_socket.is_open()) return;
@@ -58,6 +63,7 @@ void DSUser::connect(int port) {
   if (!agent || base::connect_to(_socket, agent->address) != KSudpstream::kOk) return;
   _agent_address = agent->address;
   _agent_source = agent->source;
+  _former_refused = std::exchange(_refused, false);
   for (KSrtt& estimator : _estimators) estimator.init();
   _last_heard = 0;
   _last_number.reset();

@@ -36,10 +36,7 @@ bool SilentAgents::passes_by(const DSAddr& agent, bool connected, long patience)
   return true;
 }
 
-void SilentAgents::heard(const DSAddr& agent) {
-  record_of(agent).has_answered = true;
-  ++_had;
-}
+void SilentAgents::heard(const DSAddr& agent) { record_of(agent).has_answered = true; }
 
 bool SilentAgents::ask_again(const DSAddr& agent, Unheard why, bool silent) {
   Record& record = record_of(agent);

@@ -65,8 +65,6 @@ class SilentAgents {
 
   /// Each agent of which a listing could not be had, in the order in which the first could not.
   std::vector<AgentTally> unheard() const;
-  /// How many listings were had from any agent.
-  int had() const { return _had; }
 
  private:
   using Endpoint = std::pair<unsigned int, int>;
@@ -87,7 +85,6 @@ class SilentAgents {
 
   std::map<Endpoint, Record> _records;
   std::vector<Endpoint> _unheard;
-  int _had = 0;
 };
 
 }  // namespace base

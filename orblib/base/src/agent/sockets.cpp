@@ -1,11 +1,15 @@
 #include "orblib/base/src/agent/sockets.h"
 
 #include <fcntl.h>
+#include <linux/errqueue.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #include "orblib/base/src/agent/clock.h"
@@ -67,6 +71,35 @@ Connection connect_within(KStcpstream& stream, const DSAddr& peer, long seconds)
   }
   return stream.attach(socket.release()) == KStcpstream::kOk ? Connection::kMade
                                                              : Connection::kFailed;
+}
+
+void hear_refusals(int fd) {
+  const int on = 1;
+  ::setsockopt(fd, IPPROTO_IP, IP_RECVERR, &on, sizeof on);
+}
+
+bool take_refusals(int fd, const DSAddr& peer) {
+  const sockaddr_in wanted = peer.socket_address();
+  bool refused = false;
+  // Each refusal waits with the address of the datagram refused, and the system's account of it.
+  for (;;) {
+    sockaddr_in refused_to{};
+    std::array<char, CMSG_SPACE(sizeof(sock_extended_err) + sizeof(sockaddr_in))> account{};
+    msghdr message{};
+    message.msg_name = &refused_to;
+    message.msg_namelen = sizeof refused_to;
+    message.msg_control = account.data();
+    message.msg_controllen = account.size();
+    if (::recvmsg(fd, &message, MSG_ERRQUEUE | MSG_DONTWAIT) < 0) return refused;
+    for (cmsghdr* part = CMSG_FIRSTHDR(&message); part; part = CMSG_NXTHDR(&message, part)) {
+      if (part->cmsg_level != IPPROTO_IP || part->cmsg_type != IP_RECVERR) continue;
+      sock_extended_err error{};
+      std::memcpy(&error, CMSG_DATA(part), sizeof error);
+      refused = refused || (error.ee_errno == ECONNREFUSED &&
+                            refused_to.sin_addr.s_addr == wanted.sin_addr.s_addr &&
+                            refused_to.sin_port == wanted.sin_port);
+    }
+  }
 }
 
 std::optional<sockaddr_in> next_sender(int fd) {

@@ -35,6 +35,13 @@ enum class Connection { kMade, kFailed, kTimedOut };
 /// `seconds` of the agent clock.
 Connection connect_within(KStcpstream& stream, const DSAddr& peer, long seconds);
 
+/// Has the system tell an unconnected socket of the refusals of the datagrams that it sends, which
+/// it otherwise keeps to itself. A refusal then makes the socket readable, and the next read fails.
+void hear_refusals(int fd);
+/// After a read failed: takes the refusals that wait on such a socket, and tells whether one came
+/// from the peer.
+bool take_refusals(int fd, const DSAddr& peer);
+
 /// Who sent the datagram that waits on the socket, which stays unread. None when there is none.
 std::optional<sockaddr_in> next_sender(int fd);
 /// Consumes the datagram that waits, unread: even decoding a stranger's could print.

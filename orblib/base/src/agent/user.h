@@ -89,6 +89,11 @@ class DSUser : public dpIOHandler, public DSVerify {
   const DSAddr& agent_address() const { return _agent_address; }
   /// The port at which agents are sought.
   int agent_port() const { return _agent_port; }
+  /// Whether an agent that another names is the connected one: at the port at which agents are
+  /// sought, at the address that it gave or at the one that it answered from.
+  bool is_connected_agent(const DSAddr& agent) const;
+  /// Why the connected agent left a request unanswered, once it has: it refused it, or was silent.
+  base::Unheard why_unanswered() const;
 
   // The session
 
@@ -136,8 +141,6 @@ class DSUser : public dpIOHandler, public DSVerify {
   /// listing of every agent that could not learn the others counts as not had from the connected
   /// agent.
   std::vector<base::AgentTally> unheard_agents() const { return _silent_agents.unheard(); }
-  /// How many listings were had from any agent.
-  int listings_had() const { return _silent_agents.had(); }
 
   // For the dispatcher
 
@@ -246,6 +249,10 @@ class DSUser : public dpIOHandler, public DSVerify {
 
   /// In seconds of `base::agent_clock`.
   long _last_heard = 0;
+  /// Whether the agent has refused a datagram since it was last heard; and whether the agent before
+  /// it had, when the client turned to this one.
+  bool _refused = false;
+  bool _former_refused = false;
   /// None before the first message of a connection.
   std::optional<unsigned int> _last_number;
   base::Ref<DSReply> _last_answer;
