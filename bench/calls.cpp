@@ -4,6 +4,9 @@
 
 #include "bench/bare_echo.h"
 #include "bench/figures.h"
+#ifdef BENCH_ONC_RPC
+#include "bench/onc_echo.h"
+#endif
 #include "bench/timed_run.h"
 #include "orblib/base/src/agent/user.h"
 #include "orblib/base/src/process/scope.h"
@@ -66,6 +69,32 @@ Comparison compare_large_echoes() {
   return compare(kRounds, timing(kRepeats, echo), timing(kRepeats, [&] { bare.exchange(); }));
 }
 
+#ifdef BENCH_ONC_RPC
+Comparison compare_onc_echoes() {
+  constexpr int kRounds = 101;
+  constexpr int kRepeats = 4;
+  // Its server first, so that it holds no copy of the bare echo's socket.
+  OncEcho onc(kLargeMessage);
+  BareEcho bare(kLargeMessage);
+  return compare(kRounds, timing(kRepeats, [&] { onc.exchange(); }),
+                 timing(kRepeats, [&] { bare.exchange(); }));
+}
+#endif
+
+/// TCP settles at a different pace on each connection, and a slow baseline would flatter. So each
+/// side counts with its best connection.
+Figure best_of_connections(Comparison (*comparison)()) {
+  constexpr int kConnections = 9;
+  Comparison best = comparison();
+  for (int i = 1; i < kConnections; ++i) {
+    const Comparison next = comparison();
+    best.measured = std::min(best.measured, next.measured);
+    best.baseline = std::min(best.baseline, next.baseline);
+  }
+  best.ratio = best.measured / best.baseline;
+  return {best};
+}
+
 }  // namespace
 
 Figure empty_call() {
@@ -82,18 +111,10 @@ Figure empty_call_beside_agent() {
   return {compare_empty_calls()};
 }
 
-Figure octet_echo() {
-  // TCP settles at a different pace on each connection, and a slow baseline would flatter. So each
-  // side counts with its best connection.
-  constexpr int kConnections = 9;
-  Comparison best = compare_large_echoes();
-  for (int i = 1; i < kConnections; ++i) {
-    const Comparison next = compare_large_echoes();
-    best.measured = std::min(best.measured, next.measured);
-    best.baseline = std::min(best.baseline, next.baseline);
-  }
-  best.ratio = best.measured / best.baseline;
-  return {best};
-}
+Figure octet_echo() { return best_of_connections(compare_large_echoes); }
+
+#ifdef BENCH_ONC_RPC
+Figure onc_echo() { return best_of_connections(compare_onc_echoes); }
+#endif
 
 }  // namespace bench

@@ -21,6 +21,8 @@ Figure empty_call();
 /// The same from a client that is logged in with an agent, and so must wait in its dispatcher.
 Figure empty_call_beside_agent();
 Figure octet_echo();
+/// The same echo made by ONC RPC, where the bench is built with it.
+Figure onc_echo();
 Figure array_of_longs();
 Figure growth_of_report();
 /// A whole report on a domain in which one agent that the others name has died.

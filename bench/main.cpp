@@ -41,6 +41,9 @@ constexpr Benchmark kBenchmarks[] = {
      {},
      empty_call_beside_agent},
     {"octets", "1 MiB of octets echoed", "a bare echo of the same bytes", 2, octet_echo},
+#ifdef BENCH_ONC_RPC
+    {"onc", "the same by ONC RPC", "a bare echo of the same bytes", {}, onc_echo},
+#endif
     {"longs", "1 MiB of longs written and read", "memcpy there and back", 1.5, array_of_longs},
     {"growth", "domscan's CPU for 10,000 objects", "for 1,000 objects", 12, growth_of_report},
     {"start", "domscan -a -d", "a program that prints a line", 3, start_of_tool},
@@ -142,7 +145,7 @@ std::vector<Benchmark> chosen(const std::vector<std::string_view>& names) {
                                      [name](const Benchmark& known) { return known.name == name; });
     if (found == std::end(kBenchmarks)) {
       throw std::invalid_argument(
-          "usage: bench [call|session|octets|longs|growth|start|dead|collide|types]...");
+          "usage: bench [call|session|octets|onc|longs|growth|start|dead|collide|types]...");
     }
     benchmarks.push_back(*found);
   }

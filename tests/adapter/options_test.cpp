@@ -37,10 +37,6 @@ TEST(Options, ALimitThatIsNotAWholeNumberInItsRangeStopsTheProgram) {
       {"-OAreadTimeout", "0x3", "0 to 86400"},
       {"-OAreadTimeout", "-3", "0 to 86400"},
       {"-OAreadTimeout", "86401", "0 to 86400"},
-      {"-OAreadGrace", "+3", "0 to 86400"},
-      {"-OAreadGrace", " 3", "0 to 86400"},
-      {"-OAreadRate", "3 ", "0 to 1073741824"},
-      {"-OAreadRate", "", "0 to 1073741824"},
       {"-OAoutputMax", "1e99", "0 to 1048576"},
       {"-OAoutputMax", "99999999999999999999999", "0 to 1048576"},
       {"-OAoutputMax", "1048577", "0 to 1048576"},
@@ -57,16 +53,31 @@ TEST(Options, ALimitThatIsNotAWholeNumberInItsRangeStopsTheProgram) {
   }
 }
 
+/// Starts the server with `option` and `value`, has it serve a call that stops it, and gives how
+/// it ended.
+test::Outcome served_and_stopped(const std::string& option, const std::string& value) {
+  test::Process process(server(option, value));
+  const wire::Reference where = wire::from_ior_string(process.read_line());
+  wire::Peer(where.port).call(wire::request(wire::Order::big, 1, where.key, "stop"));
+  return process.wait();
+}
+
 TEST(Options, ALimitInItsRangeIsTaken) {
   for (const auto& [option, value] : {std::pair{"-OAcallbackDepth", "1000"},
                                       {"-OAcallbackDepth", "0"},
-                                      {"-OAreadRate", "0"},
                                       {"-OAoutputMax", "0016"},
                                       {"-OAreadTimeout", "86400"}}) {
-    test::Process process(server(option, value));
-    const wire::Reference where = wire::from_ior_string(process.read_line());
-    wire::Peer(where.port).call(wire::request(wire::Order::big, 1, where.key, "stop"));
-    EXPECT_EQ(process.wait().status, 0) << option << " " << value;
+    EXPECT_EQ(served_and_stopped(option, value).status, 0) << option << " " << value;
+  }
+}
+
+TEST(Options, AWordThatTheAdapterDoesNotKnowIsAcceptedInSilence) {
+  // Words that older command lines may still give, with values that no limit would take.
+  for (const auto& [option, value] :
+       {std::pair{"-OAreadGrace", "+3"}, {"-OAreadRate", ""}, {"-OAnoSuchWord", "three"}}) {
+    const test::Outcome outcome = served_and_stopped(option, value);
+    EXPECT_EQ(outcome.status, 0) << option << " \"" << value << "\"";
+    EXPECT_EQ(outcome.err, "") << option << " \"" << value << "\"";
   }
 }
 
@@ -76,7 +87,7 @@ TEST(Options, LimitsThatNoWordGivesKeepTheirValues) {
   tav::ArrivalLimits& arrival = tav::ArrivalClock::instance().limits;
   arrival = {7};
   TAVGlobalTable::instance()->callback_depth = 11;
-  start_adapter({"-OAreadGrace", "4"});
+  start_adapter({"-OAsynch", "0"});
   EXPECT_EQ(tav::OutputQueue::most_held(), kOutput);
   EXPECT_EQ(arrival.timeout, 7u);
   EXPECT_EQ(TAVGlobalTable::instance()->callback_depth, 11);

@@ -31,11 +31,8 @@ constexpr std::size_t kBudget = 256 * kMiB;
 // shadow of the bodies.
 constexpr std::size_t kBeside = 64 * kMiB;
 
-// Shorter than by default, so that the cases are quick. The grace and the rate are still taken on
-// the command line, though no message gives way for its pace.
+// Shorter than by default, so that the cases are quick.
 constexpr int kTimeout = 3;
-constexpr int kGrace = 3;
-constexpr int kFloorRate = 16 << 10;
 
 /// Sends all of `bytes`; false when the other side closes the connection first.
 bool send_within(int fd, const Bytes& bytes, test::Duration limit) {
@@ -137,9 +134,7 @@ class SlowPeers : public testing::Test {
     return "ASAN_OPTIONS=" + std::string(options ? options : "") + ":quarantine_size_mb=0";
   }
 
-  FarServer server{{"-OAreadTimeout", std::to_string(kTimeout), "-OAreadGrace",
-                    std::to_string(kGrace), "-OAreadRate", std::to_string(kFloorRate)},
-                   {without_quarantine()}};
+  FarServer server{{"-OAreadTimeout", std::to_string(kTimeout)}, {without_quarantine()}};
 };
 
 TEST_F(SlowPeers, StalledMessagesHoldNoOneUpAndAreDroppedAfterTheTimeout) {

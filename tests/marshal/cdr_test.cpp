@@ -1,5 +1,6 @@
 #include <climits>
 
+#include "orblib/CORBA/src/idl/skeleton.h"
 #include "orblib/base/src/process/scope.h"
 #include "tests/marshal/samples.h"
 
@@ -168,6 +169,30 @@ TEST(Cdr, AFailedReadStaysInPlaceAndClearsItsTarget) {
   EXPECT_EQ(number, 0U);
   EXPECT_EQ(in.cur_in_offset(), 1);
   EXPECT_FALSE(in.is_available(ULONG_MAX));
+}
+
+TEST(Cdr, BorrowedOctetsLieInTheBufferAndTheirCopiesOwnTheirOwn) {
+  Input in("ff 202020 00000003 'abc' 20 00000000 00000009 'de'");
+  EXPECT_EQ(in.get(), -1);
+  CORBA_OctetSequence octets = CORBA_OctetSequence::copy_of("xyz", 3);
+  idl::serving::borrow_octets(in, octets);
+  EXPECT_EQ(octets.length(), 3U);
+  EXPECT_FALSE(octets.release());
+  EXPECT_EQ(static_cast<void*>(octets.data()), in.buffer() + 8);
+  const CORBA_OctetSequence copy = octets;
+  EXPECT_TRUE(copy.release());
+  EXPECT_NE(copy.data(), octets.data());
+  EXPECT_EQ(test::bytes_of(copy.data(), copy.length()), hex("'abc'"));
+
+  // None, after the padding that a count takes.
+  idl::serving::borrow_octets(in, octets);
+  EXPECT_EQ(octets.length(), 0U);
+  EXPECT_EQ(in.cur_in_offset(), 16);
+  // More than is left raises, and leaves the sequence as it was.
+  const CORBA::Octet* const before = octets.data();
+  EXPECT_THROW(idl::serving::borrow_octets(in, octets), CORBA_MARSHAL);
+  EXPECT_EQ(octets.length(), 0U);
+  EXPECT_EQ(octets.data(), before);
 }
 
 TEST(Cdr, StringsAreAlwaysTerminated) {

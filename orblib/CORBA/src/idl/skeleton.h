@@ -89,14 +89,29 @@ struct Slot<T*> {
   Pointee* value = nullptr;
 };
 
+/// Reads the next octets as their stream operator does, but leaves them where they lie in `in`:
+/// `octets` borrows them, and is of use only while `in` lives and is not reset. A copy of it owns
+/// its own.
+inline void borrow_octets(CORBA_MarshalInBuffer& in, CORBA_OctetSequence& octets) {
+  const auto count = in.read_number<CORBA::ULong>();
+  auto* const bytes = reinterpret_cast<CORBA::Octet*>(in.take(count));
+  CORBA_OctetSequence(count, count, bytes, /*release=*/0).swap(octets);
+}
+
 template <class Parameter, Direction kDirection>
 struct Argument : Slot<std::remove_cvref_t<Parameter>> {
   static constexpr bool kChangeable = std::is_same_v<Parameter, std::remove_cvref_t<Parameter>&>;
   static_assert(kChangeable == (kDirection != kIn),
                 "an operation with inout or out parameters lists the direction of each parameter");
 
-  void receive(TAVistream& in) {
-    if constexpr (kDirection != kOut) this->read(in);
+  void receive(CORBA_MarshalInBuffer& in) {
+    if constexpr (kDirection == kIn && std::is_same_v<Parameter, const CORBA_OctetSequence&>) {
+      // The servant only reads them, while the request, and so its body, is being served: a
+      // large body is then not copied once more.
+      borrow_octets(in, this->value);
+    } else if constexpr (kDirection != kOut) {
+      this->read(in);
+    }
   }
   void send_back(TAVostream& out) const {
     if constexpr (kDirection != kIn) this->write(out);

@@ -49,7 +49,6 @@ constexpr int kBadLimitStatus = 1;
 
 // The ranges of the limits. A day is far beyond any wait for a message that still comes.
 constexpr unsigned long kMostSeconds = 86'400;
-constexpr unsigned long kMostRate = 1UL << 30;
 constexpr unsigned long kMostOutputMiB = 1UL << 20;
 /// Each nested wait takes about 1.6 KiB of stack, and the servants that it runs their own; so
 /// a thousand of them take a fifth of a usual 8 MiB stack, and leave the rest to the servants.
@@ -78,10 +77,6 @@ void set_limits(TAVAdapter& adapter) {
   if (const auto given = limit_given(adapter, "OAreadTimeout", kMostSeconds)) {
     arrival.timeout = *given;
   }
-  // No message gives way for its pace any more; the words are still checked, so that a command
-  // line that gives them starts as before.
-  limit_given(adapter, "OAreadGrace", kMostSeconds);
-  limit_given(adapter, "OAreadRate", kMostRate);
   if (const auto given = limit_given(adapter, "OAoutputMax", kMostOutputMiB)) {
     TAVGIOPConn::most_queued_in_process(static_cast<std::size_t>(*given) << kMiB);
   }
