@@ -79,10 +79,10 @@ TEST(Arrival, AWholeRequestIsHandedOverWhenWatchingTheNextMessageFails) {
 struct BudgetTaken {
   BudgetTaken() {
     tav::BodyBudget& budget = tav::BodyBudget::instance();
-    budget.begin(holder, tav::BodyBudget::kLargeBudget);
+    budget.begin(holder, tav::BodyBudget::kLargeBudget, false);
     budget.take(holder, tav::BodyBudget::kLargeBudget - 1);
   }
-  tav::BodyBudget::Body holder;
+  tav::BodyBudget::Share holder;
 };
 
 TEST(Arrival, AWaitOutsideTheDispatcherForABodyThatWaitsForTheBudgetEndsAtItsTimeOut) {

@@ -30,9 +30,10 @@ struct Reader : tav::BudgetWaiter {
     woken = true;
     ++wakes;
   }
+  void budget_refused() override {}
   static inline std::size_t wakes = 0;
 
-  BodyBudget::Body body;
+  BodyBudget::Share body;
   std::size_t size = 0;
   std::size_t arrived = 0;
   std::uint64_t began = 0;
@@ -102,7 +103,7 @@ class RandomRun {
       }
     }
     for (const Reader& reader : _readers) {
-      if (BodyBudget::is_waiting(reader.body)) {
+      if (_budget.is_waiting(reader.body)) {
         ASSERT_EQ(_budget.allowance(reader.body), 0u) << "a waiter sleeps while it may take";
       }
       ASSERT_TRUE(reader.body.is_begun()) << "a body was given up by the budget";
@@ -147,7 +148,7 @@ class RandomRun {
       reader.arrived = reader.size;
       return;
     }
-    _budget.begin(reader.body, reader.size);
+    _budget.begin(reader.body, reader.size, false);
     read(reader);
   }
 
@@ -170,7 +171,7 @@ class RandomRun {
     Reader* reader = any([](const Reader& r) { return r.woken && !r.is_whole(); });
     if (!reader) {
       reader =
-          any([](const Reader& r) { return !r.is_whole() && !BodyBudget::is_waiting(r.body); });
+          any([this](const Reader& r) { return !r.is_whole() && !_budget.is_waiting(r.body); });
     }
     if (!reader) return;
     reader->woken = false;
@@ -185,7 +186,7 @@ class RandomRun {
       read(*reader);
     } catch (const std::bad_alloc&) {
       ++refused_allocations;
-      ASSERT_FALSE(BodyBudget::is_waiting(reader->body));
+      ASSERT_FALSE(_budget.is_waiting(reader->body));
       ASSERT_EQ(reader->arrived, arrived);
       ASSERT_EQ(reader->body.held(), arrived);
     }
@@ -204,7 +205,7 @@ class RandomRun {
 
   /// The clock refuses a message that has waited its whole time-out.
   void refuse() {
-    Reader* reader = any([](const Reader& r) { return BodyBudget::is_waiting(r.body); });
+    Reader* reader = any([this](const Reader& r) { return _budget.is_waiting(r.body); });
     if (reader && pick(0, 3) == 0) remove(*reader);
   }
 
@@ -279,11 +280,11 @@ TEST(Budget, LongRandomRunsKeepEveryBodyAbleToFinishAndNoWaiterAsleepWhileItMayT
 
 TEST(Budget, AHeaderThatAnnouncesMuchAndSendsLittleKeepsNobodyOut) {
   BodyBudget budget;
-  BodyBudget::Body hog;
-  budget.begin(hog, BodyBudget::kLargeBudget);
+  BodyBudget::Share hog;
+  budget.begin(hog, BodyBudget::kLargeBudget, false);
   budget.take(hog, 1);
-  BodyBudget::Body echo;
-  budget.begin(echo, 20 * kMiB);
+  BodyBudget::Share echo;
+  budget.begin(echo, 20 * kMiB, false);
   EXPECT_EQ(budget.allowance(echo), 20 * kMiB);
   budget.take(echo, 20 * kMiB);
   EXPECT_TRUE(echo.is_whole());
@@ -294,11 +295,11 @@ TEST(Budget, AHeaderThatAnnouncesMuchAndSendsLittleKeepsNobodyOut) {
 TEST(Budget, ABodyThatHasArrivedFurtherIsAheadOfOneThatLacksMore) {
   BodyBudget budget;
   // All but a MiB of a body that fills the budget has come: the rest is its own.
-  BodyBudget::Body nearly;
-  budget.begin(nearly, BodyBudget::kLargeBudget);
+  BodyBudget::Share nearly;
+  budget.begin(nearly, BodyBudget::kLargeBudget, false);
   budget.take(nearly, BodyBudget::kLargeBudget - kMiB);
-  BodyBudget::Body later;
-  budget.begin(later, 20 * kMiB);
+  BodyBudget::Share later;
+  budget.begin(later, 20 * kMiB, false);
   EXPECT_EQ(budget.allowance(later), 0u);
   budget.take(nearly, kMiB);
   nearly.give_back();

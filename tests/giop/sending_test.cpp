@@ -294,8 +294,8 @@ void flood(Incoming& link) {
 TEST(Sending, AWaiterWhoseInputIsHeldKeepsNoOtherFromTheBudget) {
   constexpr std::size_t kMiB = std::size_t{1} << 20;
   tav::BodyBudget& budget = tav::BodyBudget::instance();
-  tav::BodyBudget::Body kept;
-  tav::BodyBudget::Body freed;
+  tav::BodyBudget::Share kept;
+  tav::BodyBudget::Share freed;
   ASSERT_TRUE(budget.take_whole(kept, 230 * kMiB));
   ASSERT_TRUE(budget.take_whole(freed, 26 * kMiB));
   const auto waits = [](Incoming& link) {

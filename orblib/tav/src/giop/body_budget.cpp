@@ -1,14 +1,23 @@
 #include "orblib/tav/src/giop/body_budget.h"
 
+#include <poll.h>
 #include <sys/eventfd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <utility>
 
 #include "orblib/CORBA/src/exceptions/system_exceptions.h"
 #include "orblib/dispatch/src/dispatcher.h"
 
 namespace tav {
+namespace {
+
+/// How often a wait outside the dispatcher looks whether its share may go on.
+constexpr std::int64_t kLookMs = 100;
+
+}  // namespace
 
 BodyBudget& BodyBudget::instance() {
   // Never destroyed, since messages may still go in the static finalisers.
@@ -16,7 +25,7 @@ BodyBudget& BodyBudget::instance() {
   return *budget;
 }
 
-void BodyBudget::Body::give_back_held() noexcept {
+void BodyBudget::Share::give_back_held() noexcept {
   if (_whole) {
     _order->give_back_whole(_entry.size);
   } else {
@@ -29,7 +38,7 @@ void BodyBudget::Body::give_back_held() noexcept {
   _budget->changed();
 }
 
-void BodyBudget::Body::take_over(Body& other) noexcept {
+void BodyBudget::Share::take_over(Share& other) noexcept {
   _order = std::exchange(other._order, nullptr);
   if (!_order) return;
   _budget = other._budget;
@@ -42,7 +51,7 @@ void BodyBudget::Body::take_over(Body& other) noexcept {
   }
 }
 
-bool BodyBudget::take_whole(Body& body, std::size_t size) {
+bool BodyBudget::take_whole(Share& body, std::size_t size) {
   BudgetOrder& order = order_for(size);
   if (!order.take_whole(size)) return false;
   body._budget = this;
@@ -52,21 +61,25 @@ bool BodyBudget::take_whole(Body& body, std::size_t size) {
   return true;
 }
 
-void BodyBudget::begin(Body& body, std::size_t size) {
+void BodyBudget::begin(Share& body, std::size_t size, bool /*at_hand*/) {
   body._budget = this;
   body._order = &order_for(size);
   body._entry.size = size;
   body._order->join(body._entry);
 }
 
-void BodyBudget::take(Body& body, std::size_t count) {
+std::size_t BodyBudget::allowance(const Share& share) const {
+  return share._order->allowance(share._entry);
+}
+
+void BodyBudget::take(Share& body, std::size_t count) {
   if (count == 0) return;
   body._whole = body._order->take(body._entry, count);
   // Taking moves the body ahead of others, which may then take more.
   changed();
 }
 
-void BodyBudget::wait(Body& body, BudgetWaiter& waiter) {
+void BodyBudget::wait(Share& body, BudgetWaiter& waiter) {
   dpDispatcher* const dispatcher = dpDispatcher::instance();
   if (!_mark) {
     base::Descriptor mark(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
@@ -81,7 +94,7 @@ void BodyBudget::wait(Body& body, BudgetWaiter& waiter) {
   body._entry.waiter = &waiter;
 }
 
-void BodyBudget::stop_waiting(Body& body) noexcept {
+void BodyBudget::stop_waiting(Share& body) noexcept {
   if (!std::exchange(body._entry.waiter, nullptr)) return;
   --_waiting;
 }
@@ -99,6 +112,18 @@ void BodyBudget::wake() {
       --_waiting;
       waiter->budget_ready();
     });
+  }
+}
+
+BodyBudget::Outcome BodyBudget::wait_here(Share& share,
+                                          std::chrono::steady_clock::time_point deadline) {
+  stop_waiting(share);
+  for (;;) {
+    if (allowance(share) != 0) return Outcome::ready;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return Outcome::timed_out;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+    ::poll(nullptr, 0, static_cast<int>(std::min<std::int64_t>(left.count(), kLookMs)));
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 
 #include "orblib/base/src/process/descriptor.h"
@@ -13,8 +14,11 @@ namespace tav {
 /// One that reads a body which waits for the budget.
 class BudgetWaiter {
  public:
-  /// Called from the process dispatcher once the body may take more: reading may go on.
+  /// From the process dispatcher, once the share may take more: reading may go on.
   virtual void budget_ready() = 0;
+  /// From the process dispatcher, when the share's budget has stalled for the time-out while it
+  /// waited: its message is refused.
+  virtual void budget_refused() = 0;
 
  protected:
   ~BudgetWaiter() = default;
@@ -40,20 +44,20 @@ class BodyBudget final : public dpIOHandler {
   /// What the small bodies of the whole process may hold together.
   static constexpr std::size_t kSmallBudget = std::size_t{64} << 20;
 
-  /// A body's part of its budget, held by its reader and then by its message. Empty, it holds
+  /// A body's share of its budget, held by its reader and then by its message. Empty, it holds
   /// nothing. Giving back is noexcept and runs nothing but the count.
-  class Body {
+  class Share {
    public:
-    Body() = default;
-    Body(Body&& other) noexcept { take_over(other); }
-    Body& operator=(Body&& other) noexcept {
+    Share() = default;
+    Share(Share&& other) noexcept { take_over(other); }
+    Share& operator=(Share&& other) noexcept {
       if (this != &other) {
         give_back();
         take_over(other);
       }
       return *this;
     }
-    ~Body() { give_back(); }
+    ~Share() { give_back(); }
 
     /// Whether it is in a budget, whole or under way.
     bool is_begun() const { return _order != nullptr; }
@@ -71,7 +75,7 @@ class BodyBudget final : public dpIOHandler {
    private:
     friend class BodyBudget;
     void give_back_held() noexcept;
-    void take_over(Body& other) noexcept;
+    void take_over(Share& other) noexcept;
 
     BodyBudget* _budget = nullptr;
     BudgetOrder* _order = nullptr;
@@ -87,28 +91,36 @@ class BodyBudget final : public dpIOHandler {
 
   static bool is_small(std::size_t size) { return size <= kSmallBody; }
 
-  /// Has the empty `body` hold a whole body of `size` bytes that is in memory already, if what is
+  /// The seconds that a waiter may wait while its budget stalls; 0: no limit. Set by the adapter
+  /// from -OAreadTimeout, beside the clock of arrivals.
+  void timeout(unsigned long seconds) { _timeout = seconds; }
+
+  /// Has the empty `share` hold a whole body of `size` bytes that is in memory already, if what is
   /// free in its budget allows, and tells whether it does. The quick way for a body that came
   /// whole in one read.
-  bool take_whole(Body& body, std::size_t size);
+  bool take_whole(Share& share, std::size_t size);
 
-  /// Puts the empty `body`, of `size` bytes and nothing arrived, in its budget's order.
-  void begin(Body& body, std::size_t size);
+  /// Puts the empty `share`, of `size` bytes, in its budget: let in at once when the rule allows,
+  /// else queued. `at_hand`: all of it is in memory already.
+  void begin(Share& share, std::size_t size, bool at_hand);
 
-  /// The most that `body`, begun, may take now.
-  std::size_t allowance(const Body& body) const { return body._order->allowance(body._entry); }
+  /// The most that `share`, begun, may take now.
+  std::size_t allowance(const Share& share) const;
 
-  /// Counts `count` bytes more of `body`, no more than its allowance.
-  void take(Body& body, std::size_t count);
+  /// Counts `count` bytes more of `share`, no more than its allowance; ends any wait of the share.
+  void take(Share& share, std::size_t count);
 
-  /// Has `waiter` told once `body`, begun and not whole, may take more. Raises CORBA_NO_RESOURCES
-  /// when the budget's descriptor cannot be made, and then changes nothing.
-  void wait(Body& body, BudgetWaiter& waiter);
-  void stop_waiting(Body& body) noexcept;
-  static bool is_waiting(const Body& body) { return body._entry.waiter != nullptr; }
+  /// Has `waiter` told once `share`, begun and not whole, may take more, or once it is refused.
+  /// The share may take nothing now. Raises CORBA_NO_RESOURCES when the budget cannot be watched,
+  /// and then changes nothing.
+  void wait(Share& share, BudgetWaiter& waiter);
+  void stop_waiting(Share& share) noexcept;
+  bool is_waiting(const Share& share) const { return share._entry.waiter != nullptr; }
 
-  /// Tells every waiter whose body may now take more, which waits no longer.
-  void wake();
+  enum class Outcome { ready, refused, timed_out };
+  /// Waits outside the dispatcher until `share`, begun and not whole, may take more, the budget
+  /// refuses it, or `deadline`. Leaves it waiting for nobody.
+  Outcome wait_here(Share& share, std::chrono::steady_clock::time_point deadline);
 
   int inputReady(int fd) override;
 
@@ -120,10 +132,12 @@ class BodyBudget final : public dpIOHandler {
  private:
   BudgetOrder& order_for(std::size_t size) { return is_small(size) ? _small : _large; }
   void changed() noexcept;
+  void wake();
 
   BudgetOrder _small{kSmallBudget};
   BudgetOrder _large{kLargeBudget};
   std::size_t _waiting = 0;
+  unsigned long _timeout = 60;
   // Never readable: only the ready mark that a change sets has the dispatcher call the budget.
   base::Descriptor _mark;
   dpDispatcher* _dispatcher = nullptr;

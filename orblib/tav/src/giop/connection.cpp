@@ -50,7 +50,7 @@ TAVGIOPConn::TAVGIOPConn(TAVConnection* transport)
 
 TAVGIOPConn::~TAVGIOPConn() {
   if (_arrival_watched) tav::ArrivalClock::instance().forget(*this);
-  tav::BodyBudget::instance().stop_waiting(_reader.body());
+  tav::BodyBudget::instance().stop_waiting(_reader.share());
   TAVGIOPConn::unlink(nullptr);
   for (const auto& entry : _waiters) dispose(entry.value);
 }
@@ -130,11 +130,13 @@ void TAVGIOPConn::watch_arrival() {
 /// Leaves the rest of a body that the budget does not allow yet in the socket, where the peer's
 /// flow control holds it back, until the budget wakes it.
 void TAVGIOPConn::await_budget() {
-  tav::BodyBudget::instance().wait(_reader.body(), *this);
+  tav::BodyBudget::instance().wait(_reader.share(), *this);
   if (_dispatcher && !_input_held) _dispatcher->unlink(_linked_fd, dpDispatcher::ReadMask);
 }
 
 void TAVGIOPConn::budget_ready() { resume_input(); }
+
+void TAVGIOPConn::budget_refused() { give_up_arrival(ENOBUFS); }
 
 /// Has the reader of input look again, unless the queue of output holds it back.
 void TAVGIOPConn::resume_input() {

@@ -211,6 +211,7 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler, private tav::B
   void watch_arrival();
   void await_budget();
   void budget_ready() override;
+  void budget_refused() override;
   void resume_input();
   void give_up_arrival(int error);
   /// Whether input is held only while the replies of every connection together pass their bound:

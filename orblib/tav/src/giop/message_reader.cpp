@@ -81,7 +81,7 @@ void MessageReader::reset() {
   _waits_for_budget = false;
   _reply_header_awaited = false;
   _body = nullptr;
-  _held.give_back();
+  _share.give_back();
 }
 
 void MessageReader::give_up(int error) {
@@ -154,11 +154,11 @@ void MessageReader::begin_body() {
   const bool whole = size <= staged();
   if (_counting) {
     BodyBudget& budget = BodyBudget::instance();
-    if (whole && budget.take_whole(_held, size)) {
+    if (whole && budget.take_whole(_share, size)) {
       take_whole_body();
       return;
     }
-    budget.begin(_held, size);
+    budget.begin(_share, size, whole);
   } else if (whole) {
     take_whole_body();
   }
@@ -204,13 +204,13 @@ inline void MessageReader::make_body(std::size_t first_part) {
 
 /// What the body under way may read now.
 std::size_t MessageReader::allowed() const {
-  if (!_held.is_begun() || _held.is_whole()) return _header.message_size - _received;
-  return BodyBudget::instance().allowance(_held);
+  if (!_share.is_begun() || _share.is_whole()) return _header.message_size - _received;
+  return BodyBudget::instance().allowance(_share);
 }
 
 void MessageReader::count(std::size_t bytes) {
   _received += bytes;
-  if (_held.is_begun() && !_held.is_whole()) BodyBudget::instance().take(_held, bytes);
+  if (_share.is_begun() && !_share.is_whole()) BodyBudget::instance().take(_share, bytes);
 }
 
 /// Reads the header of a reply too large to take, so that its call alone can fail, and skips the
@@ -241,7 +241,7 @@ TAVGIOPMessage* MessageReader::finish_message() {
   _under_way = false;
   _waits_for_budget = false;
   // A body that does not decode gives back at once.
-  const base::ScopeExit give_back([this] { _held.give_back(); });
+  const base::ScopeExit give_back([this] { _share.give_back(); });
   keep_heap_for(_header.message_size);
   body->byte_order(_header.byte_order != 0);
   TAVGIOPMessage* message = nullptr;
@@ -252,7 +252,7 @@ TAVGIOPMessage* MessageReader::finish_message() {
   } else {
     message = TAVGIOPMessage::create(body.get(), _header);
   }
-  if (_held.is_begun()) message->hold(std::move(_held));
+  if (_share.is_begun()) message->keep_share(std::move(_share));
   return message;
 }
 

@@ -75,8 +75,8 @@ class MessageReader {
   /// Whether the budget lets the body under way read more now.
   bool may_read_on() const { return allowed() != 0; }
 
-  /// The part of the budget that the body under way holds.
-  BodyBudget::Body& body() { return _held; }
+  /// The share of the budget that the body under way holds.
+  BodyBudget::Share& share() { return _share; }
 
   // For a clock that watches how messages arrive.
 
@@ -116,7 +116,7 @@ class MessageReader {
   bool _under_way = false;
   TAV_var<CORBA_MarshalInBuffer> _body;
   std::size_t _received = 0;
-  BodyBudget::Body _held;
+  BodyBudget::Share _share;
 
   bool _waits_for_budget = false;
   bool _counting = true;

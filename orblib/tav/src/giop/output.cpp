@@ -67,7 +67,7 @@ void TAVGIOPConn::follow_queue() {
   _input_held = hold;
   if (hold) {
     _dispatcher->unlink(_linked_fd, dpDispatcher::ReadMask);
-  } else if (_input_handler && !tav::BodyBudget::is_waiting(_reader.body())) {
+  } else if (_input_handler && !tav::BodyBudget::instance().is_waiting(_reader.share())) {
     _dispatcher->link(_linked_fd, dpDispatcher::ReadMask, _input_handler);
     announce_pending();
   }
