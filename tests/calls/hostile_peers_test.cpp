@@ -142,6 +142,9 @@ class SlowReader {
     return std::move(_answer);
   }
 
+  /// When the whole answer had come; valid once `answer` has returned one.
+  test::Clock::time_point answered_at() const { return _answered_at; }
+
  private:
   void run(std::uint16_t port, const Bytes& request, std::size_t rate) {
     wire::Peer peer(port);
@@ -160,8 +163,10 @@ class SlowReader {
       std::this_thread::sleep_until(start + std::chrono::microseconds(done * 1'000'000 / rate));
     }
     _answer.emplace(std::move(whole));
+    _answered_at = test::Clock::now();
   }
 
+  test::Clock::time_point _answered_at{};
   std::optional<wire::Message> _answer;
   std::thread _thread;
 };
@@ -201,15 +206,15 @@ TEST_F(UnreadReplies, ClientsThatReadSlowlyAreServedWholeAndOnlyThoseThatNeverRe
   EXPECT_GE(cut, 1) << "replies that nobody reads kept more than the bound";
 }
 
-/// Replies past the bound, whose clients all read, hold every connection's input for longer than
-/// a message may go without a byte.
+/// Replies past the bound, whose clients all read, hold every connection's input between messages
+/// for longer than a message may go without a byte.
 class RepliesThatDrain : public HostilePeers {
  protected:
   static constexpr int kTimeout = 2;
   RepliesThatDrain() : HostilePeers({"-OAoutputMax", "16", "-OAreadTimeout", "2"}) {}
 };
 
-TEST_F(RepliesThatDrain, HoldAMessageBegunBeforeThemWithoutCountingItAgainstItsPeer) {
+TEST_F(RepliesThatDrain, LetAMessageBegunBeforeThemBeReadToItsEnd) {
   const Bytes body(64 << 10, 'b');
   const Bytes whole = server.request(9, "echo").octets(body).message();
   const auto half = whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2);
@@ -224,18 +229,21 @@ TEST_F(RepliesThatDrain, HoldAMessageBegunBeforeThemWithoutCountingItAgainstItsP
     readers.push_back(std::make_unique<SlowReader>(
         server.where.port, server.request(id, "echo").octets(large).message(), kMiB));
   }
-  std::this_thread::sleep_for(std::chrono::seconds(2 * kTimeout + 1));
+  std::this_thread::sleep_for(std::chrono::seconds(kTimeout) / 2);
   ASSERT_TRUE(begun.send(Bytes(half, whole.end())));
-  for (auto& reader : readers) {
-    std::optional<wire::Message> answer = reader->answer();
-    ASSERT_TRUE(answer) << "a reader was cut off";
-    EXPECT_EQ(answer->body.octets(), large);
-  }
   Bytes reply = begun.receive(wire::kHeaderSize);
+  const test::Clock::time_point replied = test::Clock::now();
   ASSERT_EQ(reply.size(), wire::kHeaderSize) << "the connection of the message begun was closed";
   const Bytes rest = begun.receive(wire::announced_size(reply));
   reply.insert(reply.end(), rest.begin(), rest.end());
   EXPECT_EQ(wire::Message(std::move(reply)).body.octets(), body);
+  for (auto& reader : readers) {
+    std::optional<wire::Message> answer = reader->answer();
+    ASSERT_TRUE(answer) << "a reader was cut off";
+    EXPECT_EQ(answer->body.octets(), large);
+    EXPECT_LT(replied, reader->answered_at())
+        << "the message begun waited for the replies to drain";
+  }
 }
 
 /// A server that gives up a stalled message after a few seconds.

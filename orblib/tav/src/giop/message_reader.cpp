@@ -61,7 +61,7 @@ TAVGIOPMessage* MessageReader::next(TAVConnection& transport, bool may_wait) {
     if (TAVGIOPMessage* message = take_staged()) return message;
     // What the budget does not allow waits in the socket, and the peer's flow control holds back
     // the rest.
-    if (_waits_for_budget || !more_may_be_there || reads == kMostReadsAtOnce) return nullptr;
+    if (!more_may_be_there || reads == kMostReadsAtOnce || waits_for_budget()) return nullptr;
     more_may_be_there =
         _under_way ? fill_body(transport) : fill_stage(transport, may_wait && reads == 0);
   }
@@ -78,7 +78,6 @@ bool MessageReader::has_pending() const {
 void MessageReader::reset() {
   _begin = _end = _to_skip = 0;
   _under_way = false;
-  _waits_for_budget = false;
   _reply_header_awaited = false;
   _body = nullptr;
   _share.give_back();
@@ -170,7 +169,6 @@ inline void MessageReader::take_whole_body() {
   std::copy_n(_stage.get() + _begin, size, _body->buffer());
   _begin += size;
   _received = size;
-  _waits_for_budget = false;
 }
 
 /// Moves into the body what the stage holds of it, within what the budget allows.
@@ -186,7 +184,6 @@ void MessageReader::take_staged_body() {
     if (_received == _header.message_size) break;
     allowed = this->allowed();
   }
-  _waits_for_budget = _received != _header.message_size && allowed == 0;
 }
 
 /// Makes the buffer of the body, whose `first_part` is about to be copied in.
@@ -239,7 +236,6 @@ void MessageReader::skip_oversized_reply() {
 TAVGIOPMessage* MessageReader::finish_message() {
   const TAV_var<CORBA_MarshalInBuffer> body = std::move(_body);
   _under_way = false;
-  _waits_for_budget = false;
   // A body that does not decode gives back at once.
   const base::ScopeExit give_back([this] { _share.give_back(); });
   keep_heap_for(_header.message_size);
@@ -274,10 +270,7 @@ bool MessageReader::fill_stage(TAVConnection& transport, bool may_wait) {
 /// for.
 bool MessageReader::fill_body(TAVConnection& transport) {
   const std::size_t allowed = this->allowed();
-  if (allowed == 0) {
-    _waits_for_budget = true;
-    return false;
-  }
+  if (allowed == 0) return false;
   if (!_body) make_body(0);
   if (_received == _body->length()) grow_body();
   const std::size_t wanted = std::min(_body->length() - _received, allowed);

@@ -61,14 +61,15 @@ void TAVGIOPConn::follow_queue() {
   } else {
     _dispatcher->link(_linked_fd, dpDispatcher::WriteMask, this);
   }
+  follow_hold();
+}
 
-  const bool hold = _output.size() > kMostQueued || (_serving && tav::OutputBound::holds_input());
+/// Holds the input between messages only: a body under way is read to its end, so that a body
+/// whose input the server holds keeps nobody from room in the budget. The message under way holds
+/// it once it has come (`try_receive`).
+void TAVGIOPConn::follow_hold() {
+  const bool hold = must_hold_input() && !_reader.has_body_under_way();
   if (hold == _input_held) return;
   _input_held = hold;
-  if (hold) {
-    _dispatcher->unlink(_linked_fd, dpDispatcher::ReadMask);
-  } else if (_input_handler && !tav::BodyBudget::instance().is_waiting(_reader.share())) {
-    _dispatcher->link(_linked_fd, dpDispatcher::ReadMask, _input_handler);
-    announce_pending();
-  }
+  follow_input();
 }
