@@ -13,6 +13,7 @@
 
 #include "orblib/tav/src/adapter/simple_adapter.h"
 #include "orblib/tav/src/giop/arrival_clock.h"
+#include "orblib/tav/src/giop/body_budget.h"
 #include "orblib/tav/src/giop/connection_factory.h"
 #include "orblib/tav/src/iop/iiop.h"
 #include "orblib/tav/src/iop/util.h"
@@ -77,6 +78,7 @@ void set_limits(TAVAdapter& adapter) {
   tav::ArrivalLimits& arrival = tav::ArrivalClock::instance().limits;
   if (const auto given = limit_given(adapter, "OAreadTimeout", kMostSeconds)) {
     arrival.timeout = *given;
+    tav::BodyBudget::instance().timeout(*given);
   }
   // No message gives way for its pace any more; the words are still checked, so that a command
   // line that gives them starts as before.
