@@ -137,7 +137,8 @@ void TAVGIOPConn::budget_refused() { give_up_arrival(ENOBUFS); }
 /// nothing more.
 void TAVGIOPConn::follow_input() {
   if (!_dispatcher || !_input_handler) return;
-  if (_input_held || _reader.waits_for_budget()) {
+  _input_paused = _input_held || _reader.waits_for_budget();
+  if (_input_paused) {
     _dispatcher->unlink(_linked_fd, dpDispatcher::ReadMask);
     return;
   }
@@ -176,8 +177,6 @@ void TAVGIOPConn::unlink(dpDispatcher* dispatcher) {
 TAVGIOPMessage* TAVGIOPConn::try_receive(bool may_wait) {
   const base::ScopeExit announce([this] { announce_pending(); });
   TAV_var<TAVGIOPMessage> message;
-  // A wait may end by what the reader takes, without a word from the budget.
-  const bool waited = _reader.waits_for_budget();
   try {
     message = _reader.next(*_transport, may_wait);
   } catch (const CORBA_COMM_FAILURE& failure) {
@@ -192,14 +191,14 @@ TAVGIOPMessage* TAVGIOPConn::try_receive(bool may_wait) {
     throw;
   }
   if (_reader.has_refused_reply()) refuse_reply(_reader.take_refused_reply());
-  if (waited && !_reader.waits_for_budget()) follow_input();
+  // A wait may end by what the reader takes, without a word from the budget; input that was to be
+  // held while a message came is held from its end.
+  if (_input_paused || _hold_due) follow_hold();
   if (!message) {
     watch_arrival();
     if (_reader.is_kept_by_budget() && !_reader.waits_for_budget()) await_budget();
     return nullptr;
   }
-  // Input that was to be held while the message came is held from its end.
-  if (_input_held != must_hold_input()) follow_hold();
   // Every message begun is watched, also one whose beginning came in the read of a whole one; a
   // failure to watch it must not lose the whole one, and the next read tries again.
   try {

@@ -255,6 +255,10 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler, private tav::B
   // also reads nothing while the body under way waits for the budget, which owns that wait.
   dpIOHandler* _input_handler = nullptr;
   bool _input_held = false;
+  // Whether the input is to be held once the message under way has come, and whether the
+  // dispatcher reads nothing of it now.
+  bool _hold_due = false;
+  bool _input_paused = false;
   // Whether the connection serves requests, whose input the process holds past the bound.
   bool _serving = false;
   // Whether the clock of arrivals has the connection in view.

@@ -56,12 +56,12 @@ void keep_heap_for(std::size_t message_size) {
 
 TAVGIOPMessage* MessageReader::next(TAVConnection& transport, bool may_wait) {
   // A read that leaves space has emptied the socket, so another would be a wasted system call.
-  bool more_may_be_there = true;
+  // What the budget does not allow waits in the socket, and the peer's flow control holds back the
+  // rest.
+  bool more_may_be_there = !waits_for_budget();
   for (int reads = 0;; ++reads) {
     if (TAVGIOPMessage* message = take_staged()) return message;
-    // What the budget does not allow waits in the socket, and the peer's flow control holds back
-    // the rest.
-    if (!more_may_be_there || reads == kMostReadsAtOnce || waits_for_budget()) return nullptr;
+    if (!more_may_be_there || reads == kMostReadsAtOnce) return nullptr;
     more_may_be_there =
         _under_way ? fill_body(transport) : fill_stage(transport, may_wait && reads == 0);
   }

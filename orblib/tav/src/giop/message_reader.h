@@ -77,7 +77,9 @@ class MessageReader {
   /// Whether the budget lets the body under way read nothing more now.
   bool is_kept_by_budget() const { return _under_way && allowed() == 0; }
   /// Whether the budget has the body under way wait: `next` reads nothing until it may go on.
-  bool waits_for_budget() const { return BodyBudget::instance().is_waiting(_share); }
+  bool waits_for_budget() const {
+    return _share.is_begun() && BodyBudget::instance().is_waiting(_share);
+  }
   /// Whether the budget lets the body under way read more now.
   bool may_read_on() const { return allowed() != 0; }
 

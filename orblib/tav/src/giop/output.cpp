@@ -66,10 +66,13 @@ void TAVGIOPConn::follow_queue() {
 
 /// Holds the input between messages only: a body under way is read to its end, so that a body
 /// whose input the server holds keeps nobody from room in the budget. The message under way holds
-/// it once it has come (`try_receive`).
+/// it once it has come (`try_receive`), and input that waited reads again once its body may go on.
 void TAVGIOPConn::follow_hold() {
-  const bool hold = must_hold_input() && !_reader.has_body_under_way();
-  if (hold == _input_held) return;
+  const bool wanted = must_hold_input();
+  const bool hold = wanted && !_reader.has_body_under_way();
+  _hold_due = wanted && !hold;
+  const bool paused = hold || _reader.waits_for_budget();
+  if (hold == _input_held && paused == _input_paused) return;
   _input_held = hold;
   follow_input();
 }
