@@ -3,7 +3,9 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -142,8 +144,8 @@ class SlowReader {
     return std::move(_answer);
   }
 
-  /// When the whole answer had come; valid once `answer` has returned one.
-  test::Clock::time_point answered_at() const { return _answered_at; }
+  /// The bytes of the answer that have come so far.
+  std::size_t received() const { return _received; }
 
  private:
   void run(std::uint16_t port, const Bytes& request, std::size_t rate) {
@@ -159,14 +161,14 @@ class SlowReader {
       const Bytes chunk = peer.receive(std::min<std::size_t>(kBuffer, size - done));
       whole.insert(whole.end(), chunk.begin(), chunk.end());
       done += chunk.size();
+      _received = done;
       if (chunk.empty()) return;
       std::this_thread::sleep_until(start + std::chrono::microseconds(done * 1'000'000 / rate));
     }
     _answer.emplace(std::move(whole));
-    _answered_at = test::Clock::now();
   }
 
-  test::Clock::time_point _answered_at{};
+  std::atomic<std::size_t> _received = 0;
   std::optional<wire::Message> _answer;
   std::thread _thread;
 };
@@ -230,10 +232,21 @@ TEST_F(RepliesThatDrain, LetAMessageBegunBeforeThemBeReadToItsEnd) {
         server.where.port, server.request(id, "echo").octets(large).message(), kMiB));
   }
   std::this_thread::sleep_for(std::chrono::seconds(kTimeout) / 2);
+  const auto drained = [&] {
+    std::size_t taken = 0;
+    for (const auto& reader : readers) taken += reader->received();
+    return taken;
+  };
+  const std::size_t drained_before = drained();
   ASSERT_TRUE(begun.send(Bytes(half, whole.end())));
   Bytes reply = begun.receive(wire::kHeaderSize);
-  const test::Clock::time_point replied = test::Clock::now();
+  const std::size_t drained_meanwhile = drained() - drained_before;
   ASSERT_EQ(reply.size(), wire::kHeaderSize) << "the connection of the message begun was closed";
+  // The readers take 3 MiB a second together.
+  std::printf(
+      "  the readers took %.1f MiB of their replies before the message begun was answered\n",
+      static_cast<double>(drained_meanwhile) / kMiB);
+  EXPECT_LT(drained_meanwhile, kMiB) << "it waited for the replies to drain";
   const Bytes rest = begun.receive(wire::announced_size(reply));
   reply.insert(reply.end(), rest.begin(), rest.end());
   EXPECT_EQ(wire::Message(std::move(reply)).body.octets(), body);
@@ -241,8 +254,6 @@ TEST_F(RepliesThatDrain, LetAMessageBegunBeforeThemBeReadToItsEnd) {
     std::optional<wire::Message> answer = reader->answer();
     ASSERT_TRUE(answer) << "a reader was cut off";
     EXPECT_EQ(answer->body.octets(), large);
-    EXPECT_LT(replied, reader->answered_at())
-        << "the message begun waited for the replies to drain";
   }
 }
 
