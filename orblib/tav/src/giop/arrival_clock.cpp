@@ -74,26 +74,7 @@ void ArrivalClock::timerExpired(long sec, long usec) {
     _watched.pop_back();
     if (verdict == Verdict::timed_out) drop(conn, ETIMEDOUT);
   }
-  refuse_overdue_waiters();
   if (!_watched.empty()) start();
-}
-
-/// Refuses the messages that have waited a whole time-out for the budget without taking a byte:
-/// the budget may be held by a servant whose own call needs it. One that the bodies given up in
-/// this look let read on is spared once, so that a request behind a holder that goes in the same
-/// look is served; waiting peers that stall in turn are still refused together.
-void ArrivalClock::refuse_overdue_waiters() {
-  for (std::size_t i = 0; i < _watched.size();) {
-    Watched& each = _watched[i];
-    const MessageReader& reader = each.conn->_reader;
-    const bool overdue = each.idle >= static_cast<double>(limits.timeout);
-    if (!overdue || !reader.waits_for_budget() || (reader.may_read_on() && !each.spared)) {
-      each.spared |= overdue && reader.waits_for_budget();
-      ++i;
-      continue;
-    }
-    drop(*each.conn, ENOBUFS);
-  }
 }
 
 /// Counts `elapsed` seconds more of the life of the message on `each`, and tells what becomes of

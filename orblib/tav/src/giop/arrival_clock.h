@@ -59,7 +59,6 @@ class ArrivalClock final : public dpIOHandler {
 
   void start();
   Verdict judge(Watched& each, const timeval& now, double elapsed) const;
-  void refuse_overdue_waiters();
   void drop(TAVGIOPConn& conn, int error);
 
   std::vector<Watched> _watched;
