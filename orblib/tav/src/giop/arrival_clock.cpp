@@ -63,9 +63,7 @@ void ArrivalClock::timerExpired(long sec, long usec) {
     Watched& each = _watched[i];
     TAVGIOPConn& conn = *each.conn;
     const Verdict verdict = judge(each, now, elapsed);
-    // One that waits for the budget is judged once the others have given back.
-    if (verdict == Verdict::goes_on ||
-        (verdict == Verdict::timed_out && conn._reader.waits_for_budget())) {
+    if (verdict == Verdict::goes_on) {
       ++i;
       continue;
     }
@@ -92,11 +90,9 @@ ArrivalClock::Verdict ArrivalClock::judge(Watched& each, const timeval& now, dou
   const std::uint64_t arrived = reader.arrived();
   const bool progressed = arrived != each.arrived_at_last_look;
   each.arrived_at_last_look = arrived;
-  if (progressed) {
+  if (progressed || reader.waits_for_budget()) {
     each.idle = 0;
-    each.spared = false;
-  } else if (reader.waits_for_budget() || !each.conn->input_held_for_others()) {
-    // A wait for the budget counts in all, however often others are woken meanwhile.
+  } else if (!each.conn->input_held_for_others()) {
     each.idle += counted;
   }
   return each.idle >= static_cast<double>(limits.timeout) ? Verdict::timed_out : Verdict::goes_on;

@@ -80,8 +80,6 @@ class MessageReader {
   bool waits_for_budget() const {
     return _share.is_begun() && BodyBudget::instance().is_waiting(_share);
   }
-  /// Whether the budget lets the body under way read more now.
-  bool may_read_on() const { return allowed() != 0; }
 
   /// The share of the budget that the body under way holds.
   BodyBudget::Share& share() { return _share; }
