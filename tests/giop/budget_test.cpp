@@ -299,7 +299,8 @@ class RandomRun {
   }
   bool has_queued(bool small) const {
     return std::any_of(_world.bodies.begin(), _world.bodies.end(), [&](const auto& each) {
-      return each.second->small == small && each.second->entry.state == State::queued;
+      const Body& b = *each.second;
+      return b.small == small && b.entry.state == State::queued && !b.entry.at_hand;
     });
   }
 
@@ -387,7 +388,7 @@ class RandomRun {
       if (body->small != small) continue;
       const BudgetOrder::Entry& entry = body->entry;
       if (entry.state == State::queued) {
-        queued = true;
+        queued |= !entry.at_hand;
         ASSERT_TRUE(body->waits()) << "a queued body waits for nobody";
         ASSERT_FALSE(entry.at_hand && static_cast<std::int64_t>(body->size) <= counts.unheld())
             << "a body at hand is queued while room is unheld";
@@ -407,10 +408,11 @@ class RandomRun {
     for (const auto& [id, body] : _world.bodies) {
       if (body->small != small) continue;
       const State state = body->entry.state;
-      if (state != State::queued && body->was == State::queued) {
-        // In turn: no body still queued began before it.
+      if (state != State::queued && body->was == State::queued && !body->entry.at_hand) {
+        // In turn: no body still queued began before it, but those at hand, out of turn.
         for (const auto& [other_id, other] : _world.bodies) {
-          if (other->small == small && other->entry.state == State::queued) {
+          if (other->small == small && other->entry.state == State::queued &&
+              !other->entry.at_hand) {
             ASSERT_GT(other->joined, body->joined) << "a body passed the head of the queue";
           }
         }

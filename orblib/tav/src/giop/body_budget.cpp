@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 #include <utility>
 
 #include "orblib/CORBA/src/exceptions/system_exceptions.h"
@@ -134,6 +135,15 @@ void BodyBudget::look_again(dpDispatcher& dispatcher, Clock::time_point now, boo
   _looking = true;
 }
 
+void BodyBudget::look_again_if_can(dpDispatcher& dispatcher, Clock::time_point now, bool anew) {
+  try {
+    look_again(dispatcher, now, anew);
+  } catch (const std::bad_alloc&) {
+    // The next wait or wake-up starts the looks again; waking needs no memory.
+    _linked_anew = _linked_anew || anew;
+  }
+}
+
 void BodyBudget::changed() noexcept {
   if (_waiting == 0 || !_mark) return;
   dpDispatcher& dispatcher = *dpDispatcher::instance();
@@ -222,7 +232,8 @@ int BodyBudget::inputReady(int) {
   const Clock::time_point now = Clock::now();
   wake(now);
   note_movement(now);
-  if (_waiting != 0) look_again(*dpDispatcher::instance(), now, std::exchange(_linked_anew, false));
+  if (_waiting != 0)
+    look_again_if_can(*dpDispatcher::instance(), now, std::exchange(_linked_anew, false));
   return 0;
 }
 
@@ -236,7 +247,11 @@ void BodyBudget::timerExpired(long, long) {
   // What the refused gave back may let others in: the mark brings them in the next cycle.
   if (_waiting == 0) return;
   dpDispatcher& dispatcher = *dpDispatcher::instance();
-  look_again(dispatcher, now, watch(dispatcher));
+  try {
+    look_again(dispatcher, now, watch(dispatcher));
+  } catch (const std::bad_alloc&) {
+    // The next wait or wake-up starts the looks again.
+  }
 }
 
 }  // namespace tav

@@ -158,6 +158,7 @@ class BodyBudget final : public dpIOHandler {
   void changed() noexcept;
   bool watch(dpDispatcher& dispatcher);
   void look_again(dpDispatcher& dispatcher, Clock::time_point now, bool anew);
+  void look_again_if_can(dpDispatcher& dispatcher, Clock::time_point now, bool anew);
   void note_movement(Clock::time_point now);
   void wake(Clock::time_point now);
   bool is_overdue(const BudgetOrder& order, const BudgetOrder::Entry& entry,

@@ -37,7 +37,7 @@ void BudgetOrder::join(Entry& entry, bool at_hand, Time now) {
   entry.moved = false;
   if ((at_hand || entry.size == 0) && take_whole(entry)) return;
   // A later body never passes the head of the queue, nor a trailing body that waits.
-  if (!_queue.first && !first_trailing_waiter() &&
+  if (!head_of_queue() && !first_trailing_waiter() &&
       static_cast<std::int64_t>(entry.size) <= free_room()) {
     book(entry, now);
     return;
@@ -177,6 +177,14 @@ BudgetOrder::Entry* BudgetOrder::first_trailing_waiter() const {
   return nullptr;
 }
 
+/// The first queued body that is not at hand: those wait, out of turn, for unheld room that holds
+/// them whole, and keep nobody out meanwhile.
+BudgetOrder::Entry* BudgetOrder::head_of_queue() const {
+  Entry* each = _queue.first;
+  while (each && each->at_hand) each = each->after;
+  return each;
+}
+
 /// One step of letting in; tells whether it changed anything.
 bool BudgetOrder::admit_step(Time now) {
   for (Entry* each = _trailing.first; each; each = each->after) {
@@ -188,7 +196,7 @@ bool BudgetOrder::admit_step(Time now) {
     }
   }
   Entry* const waiter = first_trailing_waiter();
-  Entry* const head = _queue.first;
+  Entry* const head = head_of_queue();
   if (!waiter && head && static_cast<std::int64_t>(head->size) <= free_room()) {
     _queue.unlink(*head);
     book(*head, now);

@@ -35,7 +35,8 @@ class BudgetWaiter;
 ///   yet may begin only when its own slack is not negative.
 /// - A whole body in memory (`take_whole`, and a queued body all of whose bytes are at hand) is
 ///   counted whole, out of turn, whenever `unheld` can hold it: it is served at once and gives
-///   back, so that a small call never queues behind a crowd of uploads.
+///   back, so that a small call never queues behind a crowd of uploads. Queued, it keeps nobody
+///   out; the head of the queue below is the first queued body that is not at hand.
 /// - Letting in (`admit`), again and again while it changes something: a trailing body that waits
 ///   and whose remainder fits in `free` is booked again. A trailing body that waits and could be
 ///   booked once the booked and whole bodies are served (its remainder fits in C less what the
@@ -209,6 +210,7 @@ class BudgetOrder {
   /// Whether the trailing order keeps every slack with `extra` put in it.
   bool stays_sound(const Entry& extra) const;
   Entry* first_trailing_waiter() const;
+  Entry* head_of_queue() const;
 
   std::size_t _capacity;
   std::size_t _whole = 0;
