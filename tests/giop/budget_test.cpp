@@ -553,4 +553,105 @@ TEST(Budget, RandomRunsThatFillBothBudgetsKeepTheRuleAndEveryBodyAbleToFinish) {
   EXPECT_GT(taken_back, 0u);
 }
 
+/// Bodies of one budget driven by hand, each with a reader that waits while it may take nothing.
+class Hand {
+ public:
+  explicit Hand(std::size_t capacity) : _order(capacity) {}
+
+  BudgetOrder::Entry& begin(std::size_t size) {
+    BudgetOrder::Entry& entry = *_entries.emplace_back(std::make_unique<BudgetOrder::Entry>());
+    entry.size = size;
+    _order.join(entry, false, now);
+    if (_order.allowance(entry) == 0) entry.waiter = &sleeper;
+    return entry;
+  }
+  void take(BudgetOrder::Entry& entry, std::size_t count) {
+    ASSERT_LE(count, _order.allowance(entry));
+    _order.take(entry, count, now);
+    entry.waiter = nullptr;
+  }
+  /// Time passes and the budget's callback runs.
+  void pass(BudgetOrder::Clock::duration time) {
+    now += time;
+    _order.admit(now, [](BudgetOrder::Entry&, tav::BudgetWaiter&) {});
+  }
+  std::size_t allowance(const BudgetOrder::Entry& entry) const { return _order.allowance(entry); }
+  void leave(BudgetOrder::Entry& entry) { _order.leave(entry); }
+
+  Time now{};
+
+ private:
+  BudgetOrder _order;
+  std::vector<std::unique_ptr<BudgetOrder::Entry>> _entries;
+};
+
+TEST(Budget, ACrowdOfEqualBodiesAdvancesSideBySideAndTheRestAreLetInInTurnHoldingNothing) {
+  // 160 bodies of 1 MiB, whose peers send 64 KiB a second each, in tenths: 64 fit in the budget
+  // at once.
+  Hand hand(BodyBudget::kSmallBudget);
+  std::vector<BudgetOrder::Entry*> crowd;
+  for (int i = 0; i < 160; ++i) crowd.push_back(&hand.begin(kMiB));
+  hand.pass(milliseconds(1));
+  const auto in_state = [&](State state) {
+    return std::count_if(crowd.begin(), crowd.end(),
+                         [&](const BudgetOrder::Entry* e) { return e->state == state; });
+  };
+  EXPECT_EQ(in_state(State::booked), 64);
+  std::size_t served = 0;
+  int tenths = 0;
+  for (; served < crowd.size() && tenths < 1000; ++tenths) {
+    for (BudgetOrder::Entry* entry : crowd) {
+      if (entry->state == State::whole || entry->state == State::none) continue;
+      // Those not let in hold nothing, and take nothing.
+      if (entry->state != State::booked) {
+        ASSERT_EQ(entry->arrived, 0u) << "a body not let in took bytes";
+        continue;
+      }
+      hand.take(*entry, std::min<std::size_t>(64 * kKiB / 10, entry->remainder()));
+    }
+    // Equal peers never take bookings from one another: no body that sent is trailing.
+    ASSERT_TRUE(std::none_of(crowd.begin(), crowd.end(), [](const BudgetOrder::Entry* e) {
+      return e->state == State::trailing && e->arrived != 0;
+    })) << "a booking went from an equal peer";
+    for (BudgetOrder::Entry* entry : crowd) {
+      if (entry->state != State::whole) continue;
+      hand.leave(*entry);
+      ++served;
+    }
+    hand.pass(milliseconds(100));
+  }
+  // Three rounds of 16 s each, side by side, where one body at a time would take 160 times 16.
+  EXPECT_EQ(served, crowd.size());
+  EXPECT_LE(tenths, 3 * 165);
+}
+
+TEST(Budget, ABookingOfAPeerThatStopsOrCrawlsGoesBackOnceAnHonestRequestWaits) {
+  struct Case {
+    const char* name;
+    std::size_t every_tenth;  // what the hog sends every 100 ms
+  };
+  for (const Case& each : {Case{"a cheap announcer", 0}, Case{"a paced hog", 64 * kKiB}}) {
+    SCOPED_TRACE(each.name);
+    Hand hand(BodyBudget::kLargeBudget);
+    BudgetOrder::Entry& hog = hand.begin(BodyBudget::kLargeBudget);
+    hand.take(hog, kKiB);
+    BudgetOrder::Entry& echo = hand.begin(20 * kMiB);
+    EXPECT_EQ(hand.allowance(echo), 0u);
+    for (int tenth = 1; tenth <= 2; ++tenth) {
+      if (each.every_tenth != 0) hand.take(hog, each.every_tenth);
+      hand.pass(milliseconds(100));
+      EXPECT_EQ(hog.state, State::booked) << "before a trial";
+    }
+    for (int tenth = 3; tenth <= 5 && hog.state == State::booked; ++tenth) {
+      if (each.every_tenth != 0) hand.take(hog, each.every_tenth);
+      hand.pass(milliseconds(100));
+    }
+    // The hog keeps what it sent, and the echo is let in whole.
+    EXPECT_EQ(hog.state, State::trailing);
+    EXPECT_EQ(echo.state, State::booked);
+    EXPECT_EQ(hand.allowance(echo), 20 * kMiB);
+    EXPECT_EQ(echo.waiter, nullptr);
+  }
+}
+
 }  // namespace
