@@ -157,7 +157,8 @@ struct Counts {
 
 class RandomRun {
  public:
-  RandomRun(unsigned seed, int length) : _chance(seed), _length(length) {}
+  RandomRun(unsigned seed, int length, std::size_t small_capacity, std::size_t large_capacity)
+      : _chance(seed), _length(length), _world(small_capacity, large_capacity) {}
 
   /// Plays the run, checking every step, and from every state reached that all bodies finish.
   void play() {
@@ -235,9 +236,10 @@ class RandomRun {
     if (kind < 5) return {Step::join, id, pick(0, kStage), true};
     if (kind < 15)
       return {Step::join, id, pick(BodyBudget::kSmallBody / 4, BodyBudget::kSmallBody)};
-    if (kind < 18) return {Step::join, id, pick(BodyBudget::kSmallBody + 1, 40 * kMiB)};
-    if (kind < 19) return {Step::join, id, pick(40 * kMiB, BodyBudget::kLargeBudget / 2)};
-    return {Step::join, id, pick(BodyBudget::kSmallBody + 1, BodyBudget::kLargeBudget)};
+    const std::size_t large = _world.order(false).capacity();
+    if (kind < 18) return {Step::join, id, pick(BodyBudget::kSmallBody + 1, large / 6)};
+    if (kind < 19) return {Step::join, id, pick(large / 6, large / 2)};
+    return {Step::join, id, pick(BodyBudget::kSmallBody + 1, large)};
   }
 
   /// A peer sends: its reader takes part of its allowance, or waits when that is nothing. A
@@ -457,9 +459,11 @@ class RandomRun {
     return to_finish > std::chrono::duration<double>(BudgetOrder::kFarBehind).count();
   }
 
+  /// A body booked, or woken from a wait while booked, begins a trial of its pace.
   void note_bookings() {
     for (auto& [id, body] : _world.bodies) {
-      if (body->entry.state == State::booked && body->was != State::booked) {
+      const bool woken = body->waited && !body->waits();
+      if (body->entry.state == State::booked && (body->was != State::booked || woken)) {
         body->booked_at = _world.now;
         body->last_take = _world.now;
         body->arrived_when_booked = body->arrived;
@@ -521,36 +525,58 @@ class RandomRun {
   int _length;
   int _phase = 0;
   int _burst = 0;
-  World _world{BodyBudget::kSmallBudget, BodyBudget::kLargeBudget};
+  World _world;
   bool _trailing_waiter_before[2] = {false, false};
   bool _queued_before[2] = {false, false};
 };
 
-TEST(Budget, RandomRunsThatFillBothBudgetsKeepTheRuleAndEveryBodyAbleToFinish) {
+/// What runs of one size of budget reached together.
+struct Reached {
   std::size_t most_held[2] = {0, 0};
   std::size_t whole_refused = 0;
   std::size_t taken_back = 0;
+};
+
+Reached run_seeds(std::size_t small_capacity, std::size_t large_capacity, int length) {
+  Reached reached;
   for (const unsigned seed : {1u, 2u, 3u, 20261230u, 77u, 4096u, 9u, 31337u}) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
-    RandomRun run(seed, 2000);
+    RandomRun run(seed, length, small_capacity, large_capacity);
     run.play();
-    if (testing::Test::HasFailure()) return;
+    if (testing::Test::HasFailure()) return reached;
     EXPECT_GT(run.served, 50u);
     std::printf(
         "  seed %u: %zu served, %zu bookings taken back, %zu whole bodies refused, at most "
-        "%zu and %zu MiB held\n",
-        seed, run.served, run.taken_back, run.whole_refused(), run.most_held[0] / kMiB,
-        run.most_held[1] / kMiB);
-    most_held[0] = std::max(most_held[0], run.most_held[0]);
-    most_held[1] = std::max(most_held[1], run.most_held[1]);
-    whole_refused += run.whole_refused();
-    taken_back += run.taken_back;
+        "%zu and %zu KiB held\n",
+        seed, run.served, run.taken_back, run.whole_refused(), run.most_held[0] / kKiB,
+        run.most_held[1] / kKiB);
+    for (const int each : {0, 1}) {
+      reached.most_held[each] = std::max(reached.most_held[each], run.most_held[each]);
+    }
+    reached.whole_refused += run.whole_refused();
+    reached.taken_back += run.taken_back;
   }
+  return reached;
+}
+
+TEST(Budget, RandomRunsThatFillBothBudgetsKeepTheRuleAndEveryBodyAbleToFinish) {
+  const Reached reached = run_seeds(BodyBudget::kSmallBudget, BodyBudget::kLargeBudget, 2000);
   // The runs reach the edge of both budgets, where a careless rule would overflow them.
-  EXPECT_GT(most_held[0], BodyBudget::kSmallBudget - kMiB);
-  EXPECT_GT(most_held[1], BodyBudget::kLargeBudget - 40 * kMiB);
-  EXPECT_GT(whole_refused, 0u);
-  EXPECT_GT(taken_back, 0u);
+  EXPECT_GT(reached.most_held[0], BodyBudget::kSmallBudget - kMiB);
+  EXPECT_GT(reached.most_held[1], BodyBudget::kLargeBudget - 40 * kMiB);
+  EXPECT_GT(reached.whole_refused, 0u);
+  EXPECT_GT(reached.taken_back, 0u);
+}
+
+TEST(Budget, RandomRunsInBudgetsOfAFewBodiesKeepTheRuleAndEveryBodyAbleToFinish) {
+  // The same bodies in budgets that a few of them fill, where every rule meets every other.
+  constexpr std::size_t kSmall = 4 * kMiB;
+  constexpr std::size_t kLarge = 24 * kMiB;
+  const Reached reached = run_seeds(kSmall, kLarge, 1500);
+  EXPECT_GT(reached.most_held[0], kSmall - kStage);
+  EXPECT_GT(reached.most_held[1], kLarge - 4 * kMiB);
+  EXPECT_GT(reached.whole_refused, 100u);
+  EXPECT_GT(reached.taken_back, 100u);
 }
 
 /// Bodies of one budget driven by hand, each with a reader that waits while it may take nothing.
