@@ -157,7 +157,8 @@ struct Counts {
 
 class RandomRun {
  public:
-  RandomRun(unsigned seed, int length) : _chance(seed), _length(length) {}
+  RandomRun(unsigned seed, int length, std::size_t small_capacity, std::size_t large_capacity)
+      : _chance(seed), _length(length), _world(small_capacity, large_capacity) {}
 
   /// Plays the run, checking every step, and from every state reached that all bodies finish.
   void play() {
@@ -235,9 +236,10 @@ class RandomRun {
     if (kind < 5) return {Step::join, id, pick(0, kStage), true};
     if (kind < 15)
       return {Step::join, id, pick(BodyBudget::kSmallBody / 4, BodyBudget::kSmallBody)};
-    if (kind < 18) return {Step::join, id, pick(BodyBudget::kSmallBody + 1, 40 * kMiB)};
-    if (kind < 19) return {Step::join, id, pick(40 * kMiB, BodyBudget::kLargeBudget / 2)};
-    return {Step::join, id, pick(BodyBudget::kSmallBody + 1, BodyBudget::kLargeBudget)};
+    const std::size_t large = _world.order(false).capacity();
+    if (kind < 18) return {Step::join, id, pick(BodyBudget::kSmallBody + 1, large / 6)};
+    if (kind < 19) return {Step::join, id, pick(large / 6, large / 2)};
+    return {Step::join, id, pick(BodyBudget::kSmallBody + 1, large)};
   }
 
   /// A peer sends: its reader takes part of its allowance, or waits when that is nothing. A
@@ -457,9 +459,11 @@ class RandomRun {
     return to_finish > std::chrono::duration<double>(BudgetOrder::kFarBehind).count();
   }
 
+  /// A body booked, or woken from a wait while booked, begins a trial of its pace.
   void note_bookings() {
     for (auto& [id, body] : _world.bodies) {
-      if (body->entry.state == State::booked && body->was != State::booked) {
+      const bool woken = body->waited && !body->waits();
+      if (body->entry.state == State::booked && (body->was != State::booked || woken)) {
         body->booked_at = _world.now;
         body->last_take = _world.now;
         body->arrived_when_booked = body->arrived;
@@ -521,36 +525,159 @@ class RandomRun {
   int _length;
   int _phase = 0;
   int _burst = 0;
-  World _world{BodyBudget::kSmallBudget, BodyBudget::kLargeBudget};
+  World _world;
   bool _trailing_waiter_before[2] = {false, false};
   bool _queued_before[2] = {false, false};
 };
 
-TEST(Budget, RandomRunsThatFillBothBudgetsKeepTheRuleAndEveryBodyAbleToFinish) {
+/// What runs of one size of budget reached together.
+struct Reached {
   std::size_t most_held[2] = {0, 0};
   std::size_t whole_refused = 0;
   std::size_t taken_back = 0;
+};
+
+Reached run_seeds(std::size_t small_capacity, std::size_t large_capacity, int length) {
+  Reached reached;
   for (const unsigned seed : {1u, 2u, 3u, 20261230u, 77u, 4096u, 9u, 31337u}) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
-    RandomRun run(seed, 2000);
+    RandomRun run(seed, length, small_capacity, large_capacity);
     run.play();
-    if (testing::Test::HasFailure()) return;
+    if (testing::Test::HasFailure()) return reached;
     EXPECT_GT(run.served, 50u);
     std::printf(
         "  seed %u: %zu served, %zu bookings taken back, %zu whole bodies refused, at most "
-        "%zu and %zu MiB held\n",
-        seed, run.served, run.taken_back, run.whole_refused(), run.most_held[0] / kMiB,
-        run.most_held[1] / kMiB);
-    most_held[0] = std::max(most_held[0], run.most_held[0]);
-    most_held[1] = std::max(most_held[1], run.most_held[1]);
-    whole_refused += run.whole_refused();
-    taken_back += run.taken_back;
+        "%zu and %zu KiB held\n",
+        seed, run.served, run.taken_back, run.whole_refused(), run.most_held[0] / kKiB,
+        run.most_held[1] / kKiB);
+    for (const int each : {0, 1}) {
+      reached.most_held[each] = std::max(reached.most_held[each], run.most_held[each]);
+    }
+    reached.whole_refused += run.whole_refused();
+    reached.taken_back += run.taken_back;
   }
+  return reached;
+}
+
+TEST(Budget, RandomRunsThatFillBothBudgetsKeepTheRuleAndEveryBodyAbleToFinish) {
+  const Reached reached = run_seeds(BodyBudget::kSmallBudget, BodyBudget::kLargeBudget, 2000);
   // The runs reach the edge of both budgets, where a careless rule would overflow them.
-  EXPECT_GT(most_held[0], BodyBudget::kSmallBudget - kMiB);
-  EXPECT_GT(most_held[1], BodyBudget::kLargeBudget - 40 * kMiB);
-  EXPECT_GT(whole_refused, 0u);
-  EXPECT_GT(taken_back, 0u);
+  EXPECT_GT(reached.most_held[0], BodyBudget::kSmallBudget - kMiB);
+  EXPECT_GT(reached.most_held[1], BodyBudget::kLargeBudget - 40 * kMiB);
+  EXPECT_GT(reached.whole_refused, 0u);
+  EXPECT_GT(reached.taken_back, 0u);
+}
+
+TEST(Budget, RandomRunsInBudgetsOfAFewBodiesKeepTheRuleAndEveryBodyAbleToFinish) {
+  // The same bodies in budgets that a few of them fill, where every rule meets every other.
+  constexpr std::size_t kSmall = 4 * kMiB;
+  constexpr std::size_t kLarge = 24 * kMiB;
+  const Reached reached = run_seeds(kSmall, kLarge, 1500);
+  EXPECT_GT(reached.most_held[0], kSmall - kStage);
+  EXPECT_GT(reached.most_held[1], kLarge - 4 * kMiB);
+  EXPECT_GT(reached.whole_refused, 100u);
+  EXPECT_GT(reached.taken_back, 100u);
+}
+
+/// Bodies of one budget driven by hand, each with a reader that waits while it may take nothing.
+class Hand {
+ public:
+  explicit Hand(std::size_t capacity) : _order(capacity) {}
+
+  BudgetOrder::Entry& begin(std::size_t size) {
+    BudgetOrder::Entry& entry = *_entries.emplace_back(std::make_unique<BudgetOrder::Entry>());
+    entry.size = size;
+    _order.join(entry, false, now);
+    if (_order.allowance(entry) == 0) entry.waiter = &sleeper;
+    return entry;
+  }
+  void take(BudgetOrder::Entry& entry, std::size_t count) {
+    ASSERT_LE(count, _order.allowance(entry));
+    _order.take(entry, count, now);
+    entry.waiter = nullptr;
+  }
+  /// Time passes and the budget's callback runs.
+  void pass(BudgetOrder::Clock::duration time) {
+    now += time;
+    _order.admit(now, [](BudgetOrder::Entry&, tav::BudgetWaiter&) {});
+  }
+  std::size_t allowance(const BudgetOrder::Entry& entry) const { return _order.allowance(entry); }
+  void leave(BudgetOrder::Entry& entry) { _order.leave(entry); }
+
+  Time now{};
+
+ private:
+  BudgetOrder _order;
+  std::vector<std::unique_ptr<BudgetOrder::Entry>> _entries;
+};
+
+TEST(Budget, ACrowdOfEqualBodiesAdvancesSideBySideAndTheRestAreLetInInTurnHoldingNothing) {
+  // 160 bodies of 1 MiB, whose peers send 64 KiB a second each, in tenths: 64 fit in the budget
+  // at once.
+  Hand hand(BodyBudget::kSmallBudget);
+  std::vector<BudgetOrder::Entry*> crowd;
+  for (int i = 0; i < 160; ++i) crowd.push_back(&hand.begin(kMiB));
+  hand.pass(milliseconds(1));
+  const auto in_state = [&](State state) {
+    return std::count_if(crowd.begin(), crowd.end(),
+                         [&](const BudgetOrder::Entry* e) { return e->state == state; });
+  };
+  EXPECT_EQ(in_state(State::booked), 64);
+  std::size_t served = 0;
+  int tenths = 0;
+  for (; served < crowd.size() && tenths < 1000; ++tenths) {
+    for (BudgetOrder::Entry* entry : crowd) {
+      if (entry->state == State::whole || entry->state == State::none) continue;
+      // Those not let in hold nothing, and take nothing.
+      if (entry->state != State::booked) {
+        ASSERT_EQ(entry->arrived, 0u) << "a body not let in took bytes";
+        continue;
+      }
+      hand.take(*entry, std::min<std::size_t>(64 * kKiB / 10, entry->remainder()));
+    }
+    // Equal peers never take bookings from one another: no body that sent is trailing.
+    ASSERT_TRUE(std::none_of(crowd.begin(), crowd.end(), [](const BudgetOrder::Entry* e) {
+      return e->state == State::trailing && e->arrived != 0;
+    })) << "a booking went from an equal peer";
+    for (BudgetOrder::Entry* entry : crowd) {
+      if (entry->state != State::whole) continue;
+      hand.leave(*entry);
+      ++served;
+    }
+    hand.pass(milliseconds(100));
+  }
+  // Three rounds of 16 s each, side by side, where one body at a time would take 160 times 16.
+  EXPECT_EQ(served, crowd.size());
+  EXPECT_LE(tenths, 3 * 165);
+}
+
+TEST(Budget, ABookingOfAPeerThatStopsOrCrawlsGoesBackOnceAnHonestRequestWaits) {
+  struct Case {
+    const char* name;
+    std::size_t every_tenth;  // what the hog sends every 100 ms
+  };
+  for (const Case& each : {Case{"a cheap announcer", 0}, Case{"a paced hog", 64 * kKiB}}) {
+    SCOPED_TRACE(each.name);
+    Hand hand(BodyBudget::kLargeBudget);
+    BudgetOrder::Entry& hog = hand.begin(BodyBudget::kLargeBudget);
+    hand.take(hog, kKiB);
+    BudgetOrder::Entry& echo = hand.begin(20 * kMiB);
+    EXPECT_EQ(hand.allowance(echo), 0u);
+    for (int tenth = 1; tenth <= 2; ++tenth) {
+      if (each.every_tenth != 0) hand.take(hog, each.every_tenth);
+      hand.pass(milliseconds(100));
+      EXPECT_EQ(hog.state, State::booked) << "before a trial";
+    }
+    for (int tenth = 3; tenth <= 5 && hog.state == State::booked; ++tenth) {
+      if (each.every_tenth != 0) hand.take(hog, each.every_tenth);
+      hand.pass(milliseconds(100));
+    }
+    // The hog keeps what it sent, and the echo is let in whole.
+    EXPECT_EQ(hog.state, State::trailing);
+    EXPECT_EQ(echo.state, State::booked);
+    EXPECT_EQ(hand.allowance(echo), 20 * kMiB);
+    EXPECT_EQ(echo.waiter, nullptr);
+  }
 }
 
 }  // namespace

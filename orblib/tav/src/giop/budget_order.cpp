@@ -139,11 +139,15 @@ void BudgetOrder::let_in_at_hand(Entry& entry) {
   count_whole(entry);
 }
 
-void BudgetOrder::book(Entry& entry, Time now) {
-  entry.state = State::booked;
+void BudgetOrder::start_trial(Entry& entry, Time now) {
   entry.booked_at = now;
   entry.arrived_when_booked = entry.arrived;
   entry.last_take = now;
+}
+
+void BudgetOrder::book(Entry& entry, Time now) {
+  entry.state = State::booked;
+  start_trial(entry, now);
   _booked += entry.remainder();
   _booked_list.push_back(entry);
 }

@@ -102,7 +102,8 @@ class BudgetOrder {
     /// waits. The order only asks whether it is set.
     BudgetWaiter* waiter = nullptr;
     Time waits_since{};
-    /// When it was booked last, what had arrived then, and when it last took a byte.
+    /// When its trial began (when it was booked, or woken from a wait while booked), what had
+    /// arrived then, and when it last took a byte.
     Time booked_at{};
     std::size_t arrived_when_booked = 0;
     Time last_take{};
@@ -198,6 +199,7 @@ class BudgetOrder {
   List& list_of(State state);
   void count_whole(Entry& entry);
   void book(Entry& entry, Time now);
+  static void start_trial(Entry& entry, Time now);
   void link_trailing(Entry& entry);
   void move_ahead(Entry& entry);
   bool admit_step(Time now);
@@ -230,6 +232,8 @@ bool BudgetOrder::admit(Time now, Ready&& ready) {
   const auto wake = [&](Entry& entry) {
     if (BudgetWaiter* const waiter = entry.waiter) {
       entry.waiter = nullptr;
+      // What a booked body took while it waited shows the budget's pace, not its peer's.
+      if (entry.state == State::booked) start_trial(entry, now);
       ready(entry, *waiter);
     }
   };
