@@ -3,7 +3,9 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -142,6 +144,9 @@ class SlowReader {
     return std::move(_answer);
   }
 
+  /// The bytes of the answer that have come so far.
+  std::size_t received() const { return _received; }
+
  private:
   void run(std::uint16_t port, const Bytes& request, std::size_t rate) {
     wire::Peer peer(port);
@@ -156,12 +161,14 @@ class SlowReader {
       const Bytes chunk = peer.receive(std::min<std::size_t>(kBuffer, size - done));
       whole.insert(whole.end(), chunk.begin(), chunk.end());
       done += chunk.size();
+      _received = done;
       if (chunk.empty()) return;
       std::this_thread::sleep_until(start + std::chrono::microseconds(done * 1'000'000 / rate));
     }
     _answer.emplace(std::move(whole));
   }
 
+  std::atomic<std::size_t> _received = 0;
   std::optional<wire::Message> _answer;
   std::thread _thread;
 };
@@ -201,10 +208,10 @@ TEST_F(UnreadReplies, ClientsThatReadSlowlyAreServedWholeAndOnlyThoseThatNeverRe
   EXPECT_GE(cut, 1) << "replies that nobody reads kept more than the bound";
 }
 
-/// Replies past the bound, whose clients all read, hold every connection's input for longer than
-/// a message may go without a byte. The server's sockets take little of a reply, so that the rest
-/// waits in its queues however large the system lets send buffers grow: with 8 MiB a socket, the
-/// replies below would never pass the bound, and nothing would hold the input.
+/// Replies past the bound, whose clients all read, hold every connection's input between messages
+/// for longer than a message may go without a byte. The server's sockets take little of a reply, so
+/// that the rest waits in its queues however large the system lets send buffers grow: with 8 MiB a
+/// socket, the replies below would never pass the bound, and nothing would hold the input.
 class RepliesThatDrain : public HostilePeers {
  protected:
   static constexpr int kTimeout = 2;
@@ -212,7 +219,7 @@ class RepliesThatDrain : public HostilePeers {
       : HostilePeers({"-OAoutputMax", "16", "-OAreadTimeout", "2", "-OAsendbufsize", "65536"}) {}
 };
 
-TEST_F(RepliesThatDrain, HoldAMessageBegunBeforeThemWithoutCountingItAgainstItsPeer) {
+TEST_F(RepliesThatDrain, LetAMessageBegunBeforeThemBeReadToItsEnd) {
   const Bytes body(64 << 10, 'b');
   const Bytes whole = server.request(9, "echo").octets(body).message();
   const auto half = whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2);
@@ -227,18 +234,30 @@ TEST_F(RepliesThatDrain, HoldAMessageBegunBeforeThemWithoutCountingItAgainstItsP
     readers.push_back(std::make_unique<SlowReader>(
         server.where.port, server.request(id, "echo").octets(large).message(), kMiB));
   }
-  std::this_thread::sleep_for(std::chrono::seconds(2 * kTimeout + 1));
+  std::this_thread::sleep_for(std::chrono::seconds(kTimeout) / 2);
+  const auto drained = [&] {
+    std::size_t taken = 0;
+    for (const auto& reader : readers) taken += reader->received();
+    return taken;
+  };
+  const std::size_t drained_before = drained();
   ASSERT_TRUE(begun.send(Bytes(half, whole.end())));
+  Bytes reply = begun.receive(wire::kHeaderSize);
+  const std::size_t drained_meanwhile = drained() - drained_before;
+  ASSERT_EQ(reply.size(), wire::kHeaderSize) << "the connection of the message begun was closed";
+  // The readers take 3 MiB a second together.
+  std::printf(
+      "  the readers took %.1f MiB of their replies before the message begun was answered\n",
+      static_cast<double>(drained_meanwhile) / kMiB);
+  EXPECT_LT(drained_meanwhile, kMiB) << "it waited for the replies to drain";
+  const Bytes rest = begun.receive(wire::announced_size(reply));
+  reply.insert(reply.end(), rest.begin(), rest.end());
+  EXPECT_EQ(wire::Message(std::move(reply)).body.octets(), body);
   for (auto& reader : readers) {
     std::optional<wire::Message> answer = reader->answer();
     ASSERT_TRUE(answer) << "a reader was cut off";
     EXPECT_EQ(answer->body.octets(), large);
   }
-  Bytes reply = begun.receive(wire::kHeaderSize);
-  ASSERT_EQ(reply.size(), wire::kHeaderSize) << "the connection of the message begun was closed";
-  const Bytes rest = begun.receive(wire::announced_size(reply));
-  reply.insert(reply.end(), rest.begin(), rest.end());
-  EXPECT_EQ(wire::Message(std::move(reply)).body.octets(), body);
 }
 
 /// A server that gives up a stalled message after a few seconds.

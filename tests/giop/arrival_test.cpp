@@ -1,6 +1,7 @@
 // The clock that watches messages arrive on accepted connections.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -79,10 +80,10 @@ TEST(Arrival, AWholeRequestIsHandedOverWhenWatchingTheNextMessageFails) {
 struct BudgetTaken {
   BudgetTaken() {
     tav::BodyBudget& budget = tav::BodyBudget::instance();
-    budget.begin(holder, tav::BodyBudget::kLargeBudget);
+    budget.begin(holder, tav::BodyBudget::kLargeBudget, false);
     budget.take(holder, tav::BodyBudget::kLargeBudget - 1);
   }
-  tav::BodyBudget::Body holder;
+  tav::BodyBudget::Share holder;
 };
 
 TEST(Arrival, AWaitOutsideTheDispatcherForABodyThatWaitsForTheBudgetEndsAtItsTimeOut) {
@@ -101,6 +102,28 @@ TEST(Arrival, AWaitOutsideTheDispatcherForABodyThatWaitsForTheBudgetEndsAtItsTim
   std::printf("  the wait ended after %.1f s, with %.2f s of processor time\n", seconds, busy);
   EXPECT_GE(seconds, 1.5);
   EXPECT_LT(busy, seconds / 2) << "the wait spun";
+}
+
+TEST(Arrival, AWaitOutsideTheDispatcherIsRefusedOnceTheBudgetHasStalledForItsTimeOut) {
+  tav::BodyBudget& budget = tav::BodyBudget::instance();
+  budget.timeout(1);
+  const base::ScopeExit restore_timeout([&] { budget.timeout(tav::ArrivalLimits{}.timeout); });
+  const BudgetTaken taken;
+  Incoming link;
+  link.peer.send(wire::header(Order::big, wire::kRequest, 20 << 20).bytes() +
+                 Bytes(256 << 10, 'b'));
+  ASSERT_TRUE(readable(link.conn->fd()));
+  const Clock::time_point start = Clock::now();
+  try {
+    link.conn->receive(30);
+    ADD_FAILURE() << "the body was read beside a budget that has no room for it";
+  } catch (const CORBA_COMM_FAILURE& failure) {
+    EXPECT_EQ(failure.minor, static_cast<CORBA::ULong>(ENOBUFS));
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  std::printf("  refused after %.1f s\n", seconds);
+  EXPECT_LT(seconds, 10.0) << "the wait outlasted the budget's time-out";
+  EXPECT_FALSE(link.conn->is_open());
 }
 
 }  // namespace

@@ -1,309 +1,683 @@
-// The budget of bodies alone, driven by long random runs of readers that begin bodies, take what
-// they may, stall, close, wait and are served, with the rule checked after every step.
+// The rule of the budget of bodies, driven by long random runs that fill both budgets, with a
+// check of its own after every step: nothing holds more than its budget, every booked body can
+// finish, the trailing bodies stay in a sound order, the queue is let in in turn, a booking is
+// taken back only from a body far behind, and from every state reached all bodies finish.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <list>
-#include <new>
-#include <optional>
+#include <map>
+#include <memory>
 #include <random>
-#include <utility>
 #include <vector>
 
-#include "orblib/dispatch/src/dispatcher.h"
 #include "orblib/tav/src/giop/body_budget.h"
-#include "tests/giop/failing_allocation.h"
+#include "orblib/tav/src/giop/budget_order.h"
 
 namespace {
 
 using tav::BodyBudget;
+using tav::BudgetOrder;
+using State = BudgetOrder::State;
+using Time = BudgetOrder::Time;
+using std::chrono::milliseconds;
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
+constexpr std::size_t kKiB = std::size_t{1} << 10;
 constexpr std::size_t kStage = std::size_t{16} << 10;
 
-/// A reader of one body, as the connection is: it reads what its allowance lets it, and waits
-/// when that is nothing.
-struct Reader : tav::BudgetWaiter {
-  void budget_ready() override {
-    woken = true;
-    ++wakes;
-  }
-  static inline std::size_t wakes = 0;
+/// Stands for a reader that waits: the order only asks whether an entry has one.
+struct Sleeper final : tav::BudgetWaiter {
+  void budget_ready() override {}
+  void budget_refused() override {}
+} sleeper;
 
-  BodyBudget::Body body;
+/// One body of the model, with what the check knows of it by itself.
+struct Body {
   std::size_t size = 0;
+  bool small = true;
+  std::uint64_t joined = 0;
+  BudgetOrder::Entry entry;
   std::size_t arrived = 0;
-  std::uint64_t began = 0;
-  bool woken = false;
+  // The state after the step before, and what the model saw of its booking.
+  State was = State::none;
+  bool waited = false;
+  Time booked_at{};
+  std::size_t arrived_when_booked = 0;
+  Time last_take{};
 
-  bool is_whole() const { return arrived == size; }
+  std::size_t lacks() const { return size - arrived; }
+  bool waits() const { return entry.waiter != nullptr; }
+};
+
+/// A step of a run, kept so that the run can be played again up to any step.
+struct Step {
+  enum Kind { join, take, wait, leave, pass } kind;
+  int id = 0;
+  std::size_t amount = 0;
+  bool at_hand = false;
+};
+
+/// Both budgets and their bodies, moved only by steps, as a connection's reader and the budget's
+/// dispatcher callback would move them.
+class World {
+ public:
+  World(std::size_t small_capacity, std::size_t large_capacity)
+      : _small(small_capacity), _large(large_capacity) {}
+
+  /// Applies `step`, and then runs the budget's callback, unless told not to.
+  void apply(const Step& step, bool callback = true) {
+    switch (step.kind) {
+      case Step::join:
+        begin(step);
+        break;
+      case Step::take: {
+        Body& body = *bodies.at(step.id);
+        order(body).take(body.entry, step.amount, now);
+        body.entry.waiter = nullptr;
+        body.arrived += step.amount;
+        body.last_take = now;
+        break;
+      }
+      case Step::wait:
+        bodies.at(step.id)->entry.waiter = &sleeper;
+        break;
+      case Step::leave: {
+        Body& body = *bodies.at(step.id);
+        order(body).leave(body.entry);
+        bodies.erase(step.id);
+        break;
+      }
+      case Step::pass:
+        now += milliseconds(step.amount);
+        break;
+    }
+    if (!callback) return;
+    // The budget's callback runs after every change: it lets in, and wakes the waiters that may
+    // take.
+    for (BudgetOrder* each : {&_small, &_large}) {
+      each->admit(now, [](BudgetOrder::Entry&, tav::BudgetWaiter&) {});
+    }
+    // A body at hand that was let in is made whole from the stage by its reader.
+    for (auto& [id, body] : bodies) {
+      if (body->entry.state != State::whole || body->arrived == body->size) continue;
+      EXPECT_TRUE(body->entry.at_hand) << "a body became whole without its bytes";
+      body->arrived = body->size;
+    }
+  }
+
+  BudgetOrder& order(const Body& body) { return body.small ? _small : _large; }
+  const BudgetOrder& order(bool small) const { return small ? _small : _large; }
+
+  std::map<int, std::unique_ptr<Body>> bodies;
+  Time now{};
+  int next_id = 0;
+  std::size_t whole_refused = 0;
+
+ private:
+  void begin(const Step& step) {
+    auto made = std::make_unique<Body>();
+    Body& body = *made;
+    bodies.emplace(step.id, std::move(made));
+    body.size = step.amount;
+    body.small = BodyBudget::is_small(body.size);
+    body.joined = static_cast<std::uint64_t>(step.id);
+    body.entry.size = body.size;
+    // A body that came whole into the stage tries the quick way first, as the reader does.
+    if (step.at_hand && order(body).take_whole(body.entry)) {
+      body.arrived = body.size;
+      return;
+    }
+    if (step.at_hand) ++whole_refused;
+    order(body).join(body.entry, step.at_hand, now);
+    if (body.entry.state == State::whole) {
+      body.arrived = body.size;
+    } else if (order(body).allowance(body.entry) == 0) {
+      body.entry.waiter = &sleeper;
+    }
+  }
+
+  BudgetOrder _small;
+  BudgetOrder _large;
+};
+
+/// What the check counts of one budget, from the bodies alone.
+struct Counts {
+  std::int64_t capacity = 0;
+  std::int64_t whole = 0;
+  std::int64_t arrived = 0;
+  std::int64_t booked = 0;
+  std::int64_t unheld() const { return capacity - whole - arrived; }
+  std::int64_t free() const { return unheld() - booked; }
 };
 
 class RandomRun {
  public:
-  explicit RandomRun(unsigned seed) : _chance(seed) {}
+  RandomRun(unsigned seed, int length, std::size_t small_capacity, std::size_t large_capacity)
+      : _chance(seed), _length(length), _world(small_capacity, large_capacity) {}
 
-  void step() {
-    switch (pick(0, 9)) {
-      case 0:
-      case 1:
-        if (_readers.size() < 48) begin();
-        break;
-      case 2:
-      case 3:
-      case 4:
-      case 5:
-        arrive();
-        break;
-      case 6:
-        serve();
-        break;
-      case 7:
-        close();
-        break;
-      case 8:
-        refuse();
-        break;
-      default:
-        // A stall: nobody sends.
-        break;
-    }
-    // The next cycle of the process dispatcher runs the wake-up that the step scheduled, which
-    // needs no memory.
-    long sec = 0;
-    long usec = 0;
-    if (pick(0, 9) == 0) {
-      const test::FailingAllocations failing;
-      dpDispatcher::instance()->dispatch(sec, usec);
-    } else {
-      dpDispatcher::instance()->dispatch(sec, usec);
+  /// Plays the run, checking every step, and from every state reached that all bodies finish.
+  void play() {
+    for (int at = 0; at < _length; ++at) {
+      if (at % 150 == 0) _phase = static_cast<int>(pick(0, 3));
+      const Step step = next_step();
+      before_step();
+      _world.apply(step);
+      check_step(step);
+      if (testing::Test::HasFatalFailure()) {
+        ADD_FAILURE() << "at step " << at;
+        return;
+      }
+      check_all_finish();
+      if (testing::Test::HasFatalFailure()) {
+        ADD_FAILURE() << "from the state reached at step " << at;
+        return;
+      }
     }
   }
 
-  void check() const {
-    for (const bool small : {true, false}) {
-      std::vector<const Reader*> under_way;
-      std::size_t held = 0;
-      for (const Reader& reader : _readers) {
-        if (BodyBudget::is_small(reader.size) != small) continue;
-        held += reader.arrived;
-        if (!reader.is_whole()) under_way.push_back(&reader);
-      }
-      const std::size_t capacity = small ? BodyBudget::kSmallBudget : BodyBudget::kLargeBudget;
-      ASSERT_EQ(small ? _budget.held_small() : _budget.held_large(), held);
-      ASSERT_LE(held, capacity);
-      check_order(under_way, held, capacity);
-      // With no whole body to wait for, the first under way may take all it lacks at once.
-      if (!under_way.empty() && held == held_under_way(under_way)) {
-        const Reader* first = *std::min_element(under_way.begin(), under_way.end(), goes_before);
-        ASSERT_EQ(_budget.allowance(first->body), first->size - first->arrived);
-      }
-    }
-    for (const Reader& reader : _readers) {
-      if (BodyBudget::is_waiting(reader.body)) {
-        ASSERT_EQ(_budget.allowance(reader.body), 0u) << "a waiter sleeps while it may take";
-      }
-      ASSERT_TRUE(reader.body.is_begun()) << "a body was given up by the budget";
-    }
-  }
-
+  std::size_t most_held[2] = {0, 0};
+  std::size_t whole_refused() const { return _world.whole_refused; }
+  std::size_t taken_back = 0;
   std::size_t served = 0;
-  std::size_t waits = 0;
-  std::size_t refused_allocations = 0;
 
  private:
   std::size_t pick(std::size_t low, std::size_t high) {
     return std::uniform_int_distribution<std::size_t>(low, high)(_chance);
   }
 
-  Reader* any(auto&& wanted) {
-    std::vector<Reader*> found;
-    for (Reader& reader : _readers) {
-      if (wanted(reader)) found.push_back(&reader);
+  Body* any(auto&& wanted) {
+    std::vector<Body*> found;
+    for (auto& [id, body] : _world.bodies) {
+      if (wanted(*body)) found.push_back(body.get());
     }
     return found.empty() ? nullptr : found[pick(0, found.size() - 1)];
   }
 
-  void begin() {
-    Reader& reader = _readers.emplace_back();
-    switch (pick(0, 3)) {
+  static bool is_under_way(const Body& body) { return body.entry.is_under_way(); }
+
+  Step next_step() {
+    // Phases of a crowd coming, of its being served, of both at once, and of servants that
+    // serve nothing for a while.
+    static constexpr int kJoinWeight[] = {7, 1, 3, 12};
+    static constexpr int kServeWeight[] = {1, 6, 3, 0};
+    if (_burst != 0) return take();
+    const int roll = static_cast<int>(pick(0, 19));
+    if (roll < kJoinWeight[_phase] && _world.bodies.size() < 400) return join();
+    if (roll < kJoinWeight[_phase] + kServeWeight[_phase]) {
+      if (Body* body = any([](const Body& b) { return b.entry.state == State::whole; })) {
+        ++served;
+        return {Step::leave, id_of(*body)};
+      }
+    }
+    if (roll == 19) {
+      // A peer gone, or given up by the clock of arrivals.
+      if (Body* body = any(is_under_way)) return {Step::leave, id_of(*body)};
+    }
+    if (roll == 18 && _phase == 3) {
+      // A burst: the small bodies' peers send all they may, and fill their budget.
+      _burst = 40;
+      return take();
+    }
+    if (roll >= 16) {
+      static constexpr std::size_t kPauses[] = {1, 20, 100, 300, 3000};
+      return {Step::pass, 0, kPauses[pick(0, 4)]};
+    }
+    return take();
+  }
+
+  Step join() {
+    const int id = _world.next_id++;
+    const std::size_t kind = pick(0, 19);
+    if (kind < 5) return {Step::join, id, pick(0, kStage), true};
+    if (kind < 15)
+      return {Step::join, id, pick(BodyBudget::kSmallBody / 4, BodyBudget::kSmallBody)};
+    const std::size_t large = _world.order(false).capacity();
+    if (kind < 18) return {Step::join, id, pick(BodyBudget::kSmallBody + 1, large / 6)};
+    if (kind < 19) return {Step::join, id, pick(large / 6, large / 2)};
+    return {Step::join, id, pick(BodyBudget::kSmallBody + 1, large)};
+  }
+
+  /// A peer sends: its reader takes part of its allowance, or waits when that is nothing. A
+  /// waiting reader reads nothing until it is woken.
+  Step take() {
+    // Half the time a small body, which are many and each little.
+    const bool burst = _burst != 0;
+    if (burst) --_burst;
+    const bool small_only = burst || pick(0, 1) == 0;
+    Body* body = any([&](const Body& b) {
+      return (b.entry.state == State::booked || b.entry.state == State::trailing) && !b.waits() &&
+             (b.small || !small_only);
+    });
+    if (!body) return {Step::pass, 0, 1};
+    const std::size_t allowed = _world.order(*body).allowance(body->entry);
+    if (allowed == 0) return {Step::wait, id_of(*body)};
+    std::size_t amount = 0;
+    switch (burst ? 0 : pick(0, 4)) {
       case 0:
-        reader.size = pick(0, kStage);
-        break;
       case 1:
-        reader.size = pick(1, BodyBudget::kSmallBody);
+        amount = allowed;
         break;
       case 2:
-        reader.size = pick(BodyBudget::kSmallBody + 1, 40 * kMiB);
+        // A slow peer.
+        amount = pick(1, std::min(allowed, 4 * kKiB));
         break;
       default:
-        reader.size = pick(BodyBudget::kSmallBody + 1, BodyBudget::kLargeBudget);
+        amount = pick(1, allowed);
         break;
     }
-    reader.began = _began++;
-    if (reader.size <= kStage && _budget.take_whole(reader.body, reader.size)) {
-      reader.arrived = reader.size;
-      return;
+    return {Step::take, id_of(*body), amount};
+  }
+
+  int id_of(const Body& body) const { return static_cast<int>(body.joined); }
+
+  void before_step() {
+    for (auto& [id, body] : _world.bodies) {
+      body->was = body->entry.state;
+      body->waited = body->waits();
     }
-    _budget.begin(reader.body, reader.size);
-    read(reader);
+    _trailing_waiter_before[0] = has_trailing_waiter(true);
+    _trailing_waiter_before[1] = has_trailing_waiter(false);
+    _queued_before[0] = has_queued(true);
+    _queued_before[1] = has_queued(false);
   }
 
-  /// What a reader does when bytes are there: takes some of its allowance, or waits.
-  void read(Reader& reader) {
-    const std::size_t allowed = _budget.allowance(reader.body);
-    if (allowed == 0) {
-      _budget.wait(reader.body, reader);
-      ++waits;
-      return;
-    }
-    const std::size_t count = pick(0, 3) == 0 ? allowed : pick(1, allowed);
-    _budget.take(reader.body, count);
-    reader.arrived += count;
-    ASSERT_EQ(reader.body.is_whole(), reader.is_whole());
-  }
-
-  void arrive() {
-    // A woken reader reads first; one that is not woken and waits gets nothing.
-    Reader* reader = any([](const Reader& r) { return r.woken && !r.is_whole(); });
-    if (!reader) {
-      reader =
-          any([](const Reader& r) { return !r.is_whole() && !BodyBudget::is_waiting(r.body); });
-    }
-    if (!reader) return;
-    reader->woken = false;
-    if (pick(0, 9) != 0) {
-      read(*reader);
-      return;
-    }
-    // A want of memory: a wait that cannot be set up changes nothing, and the reader tries again.
-    const std::size_t arrived = reader->arrived;
-    try {
-      const test::FailingAllocations failing;
-      read(*reader);
-    } catch (const std::bad_alloc&) {
-      ++refused_allocations;
-      ASSERT_FALSE(BodyBudget::is_waiting(reader->body));
-      ASSERT_EQ(reader->arrived, arrived);
-      ASSERT_EQ(reader->body.held(), arrived);
-    }
-  }
-
-  void serve() {
-    Reader* reader = any([](const Reader& r) { return r.is_whole(); });
-    if (!reader) return;
-    ++served;
-    remove(*reader);
-  }
-
-  void close() {
-    if (Reader* reader = any([](const Reader& r) { return !r.is_whole(); })) remove(*reader);
-  }
-
-  /// The clock refuses a message that has waited its whole time-out.
-  void refuse() {
-    Reader* reader = any([](const Reader& r) { return BodyBudget::is_waiting(r.body); });
-    if (reader && pick(0, 3) == 0) remove(*reader);
-  }
-
-  void remove(Reader& reader) {
-    if (pick(0, 9) == 0) {
-      const test::FailingAllocations failing;
-      reader.body.give_back();
-    }
-    _readers.remove_if([&](const Reader& each) { return &each == &reader; });
-  }
-
-  /// Checks the rule on the model's own figures, and that every body begun can finish: serving
-  /// the whole ones, then letting the first under way take all it lacks, again and again.
-  static bool goes_before(const Reader* a, const Reader* b) {
-    const std::size_t lack_a = a->size - a->arrived;
-    const std::size_t lack_b = b->size - b->arrived;
-    return lack_a < lack_b || (lack_a == lack_b && a->began < b->began);
-  }
-
-  static std::size_t held_under_way(const std::vector<const Reader*>& under_way) {
+  /// Whether a trailing body waits that could be booked once the booked and whole bodies are
+  /// served.
+  bool has_trailing_waiter(bool small) const {
     std::size_t held = 0;
-    for (const Reader* reader : under_way) held += reader->arrived;
-    return held;
+    for (const auto& [id, body] : _world.bodies) {
+      if (body->small == small && body->entry.state == State::trailing) held += body->arrived;
+    }
+    return std::any_of(_world.bodies.begin(), _world.bodies.end(), [&](const auto& each) {
+      const Body& b = *each.second;
+      return b.small == small && b.entry.state == State::trailing && b.waits() &&
+             b.lacks() + held <= _world.order(small).capacity();
+    });
+  }
+  bool has_queued(bool small) const {
+    return std::any_of(_world.bodies.begin(), _world.bodies.end(), [&](const auto& each) {
+      const Body& b = *each.second;
+      return b.small == small && b.entry.state == State::queued && !b.entry.at_hand;
+    });
   }
 
-  static void check_order(std::vector<const Reader*> under_way, std::size_t held,
-                          std::size_t capacity) {
-    std::sort(under_way.begin(), under_way.end(), goes_before);
-    std::size_t behind = 0;
-    for (const Reader* reader : under_way) behind += reader->arrived;
-    for (const Reader* reader : under_way) {
-      const auto slack = static_cast<std::int64_t>(capacity) - static_cast<std::int64_t>(behind) -
-                         static_cast<std::int64_t>(reader->size - reader->arrived);
-      if (reader->arrived != 0) {
-        ASSERT_GE(slack, 0) << "a body with bytes cannot finish";
+  Counts counts(bool small) const {
+    Counts counts;
+    counts.capacity = static_cast<std::int64_t>(_world.order(small).capacity());
+    for (const auto& [id, body] : _world.bodies) {
+      if (body->small != small) continue;
+      const auto arrived = static_cast<std::int64_t>(body->arrived);
+      switch (body->entry.state) {
+        case State::whole:
+          counts.whole += static_cast<std::int64_t>(body->size);
+          EXPECT_EQ(body->arrived, body->size);
+          break;
+        case State::booked:
+          counts.arrived += arrived;
+          counts.booked += static_cast<std::int64_t>(body->lacks());
+          break;
+        case State::trailing:
+          counts.arrived += arrived;
+          break;
+        case State::queued:
+          EXPECT_EQ(body->arrived, 0u) << "a queued body took bytes";
+          break;
+        case State::none:
+          ADD_FAILURE() << "a body begun is in no state";
+          break;
       }
-      behind -= reader->arrived;
     }
-    held = held_under_way(under_way);
-    for (const Reader* reader : under_way) {
-      const std::size_t lacking = reader->size - reader->arrived;
-      ASSERT_LE(lacking, capacity - held) << "the first body under way cannot finish";
-      held -= reader->arrived;
+    return counts;
+  }
+
+  void check_step(const Step& step) {
+    for (const bool small : {true, false}) {
+      const Counts counts = this->counts(small);
+      const BudgetOrder& order = _world.order(small);
+      // Nothing holds more than its budget, and the budget counts what its bodies hold.
+      ASSERT_LE(counts.whole + counts.arrived, counts.capacity) << "the budget holds too much";
+      ASSERT_EQ(order.held(), static_cast<std::size_t>(counts.whole + counts.arrived));
+      ASSERT_EQ(order.booked(), static_cast<std::size_t>(counts.booked));
+      most_held[small ? 0 : 1] = std::max(most_held[small ? 0 : 1],
+                                          static_cast<std::size_t>(counts.whole + counts.arrived));
+      // Every booked body can take all it lacks once the whole bodies give back.
+      ASSERT_LE(counts.arrived + counts.booked, counts.capacity)
+          << "the booked bodies cannot all finish";
+      check_trailing(small, counts);
+      check_letting_in(small, counts, step);
     }
+    note_bookings();
+  }
+
+  /// The trailing bodies, in order of what they lack: each with bytes can finish once the booked
+  /// and whole bodies and those before it are served.
+  void check_trailing(bool small, const Counts& counts) const {
+    std::vector<const Body*> trailing;
+    std::int64_t behind = 0;
+    for (const auto& [id, body] : _world.bodies) {
+      if (body->small != small || body->entry.state != State::trailing) continue;
+      trailing.push_back(body.get());
+      behind += static_cast<std::int64_t>(body->arrived);
+    }
+    std::sort(trailing.begin(), trailing.end(), [](const Body* a, const Body* b) {
+      return a->lacks() < b->lacks() || (a->lacks() == b->lacks() && a->joined < b->joined);
+    });
+    for (const Body* body : trailing) {
+      const std::int64_t slack =
+          counts.capacity - behind - static_cast<std::int64_t>(body->lacks());
+      if (body->arrived != 0) {
+        ASSERT_GE(slack, 0) << "a trailing body with bytes cannot finish";
+      }
+      behind -= static_cast<std::int64_t>(body->arrived);
+    }
+  }
+
+  void check_letting_in(bool small, const Counts& counts, const Step& step) {
+    bool trailing_waits = false;
+    std::int64_t trailing_held = 0;
+    for (const auto& [id, body] : _world.bodies) {
+      if (body->small == small && body->entry.state == State::trailing) {
+        trailing_held += static_cast<std::int64_t>(body->arrived);
+      }
+    }
+    bool queued = false;
+    for (const auto& [id, body] : _world.bodies) {
+      if (body->small != small) continue;
+      const BudgetOrder::Entry& entry = body->entry;
+      if (entry.state == State::queued) {
+        queued |= !entry.at_hand;
+        ASSERT_TRUE(body->waits()) << "a queued body waits for nobody";
+        ASSERT_FALSE(entry.at_hand && static_cast<std::int64_t>(body->size) <= counts.unheld())
+            << "a body at hand is queued while room is unheld";
+      }
+      if (entry.state == State::trailing && body->waits()) {
+        ASSERT_GT(static_cast<std::int64_t>(body->lacks()), counts.free())
+            << "a trailing body waits while what it lacks is free";
+        // One that could be booked once the booked and whole bodies are served keeps the queue
+        // out.
+        trailing_waits |=
+            static_cast<std::int64_t>(body->lacks()) + trailing_held <= counts.capacity;
+      }
+    }
+    // Nothing keeps a head out but a trailing body that waits: it is booked, or goes on trailing.
+    ASSERT_FALSE(queued && !trailing_waits) << "the head of the queue was not let in";
+    bool booked_now = false;
+    for (const auto& [id, body] : _world.bodies) {
+      if (body->small != small) continue;
+      const State state = body->entry.state;
+      if (state != State::queued && body->was == State::queued && !body->entry.at_hand) {
+        // In turn: no body still queued began before it, but those at hand, out of turn.
+        for (const auto& [other_id, other] : _world.bodies) {
+          if (other->small == small && other->entry.state == State::queued &&
+              !other->entry.at_hand) {
+            ASSERT_GT(other->joined, body->joined) << "a body passed the head of the queue";
+          }
+        }
+      }
+      if (state == State::booked && body->was == State::queued) {
+        booked_now = true;
+        ASSERT_FALSE(trailing_waits) << "the queue was let in while a trailing body waits";
+      }
+      if (state == State::booked && body->was == State::trailing) booked_now = true;
+      if (state == State::booked && body->was == State::none) {
+        booked_now = true;
+        ASSERT_EQ(step.kind, Step::join);
+        ASSERT_FALSE(_queued_before[small ? 0 : 1] || _trailing_waiter_before[small ? 0 : 1])
+            << "a new body was let in before those that wait";
+      }
+    }
+    for (const auto& [id, body] : _world.bodies) {
+      if (body->small != small) continue;
+      if (body->entry.state != State::trailing || body->was != State::booked) continue;
+      ++taken_back;
+      ASSERT_TRUE(was_far_behind(*body)) << "a booking was taken back from a body not far behind";
+      ASSERT_TRUE(booked_now || is_silent(*body))
+          << "a booking of a body that sends was taken back and nobody was booked";
+    }
+  }
+
+  bool is_silent(const Body& body) const {
+    return _world.now - body.last_take >= BudgetOrder::kTrial;
+  }
+
+  /// By the model's own records: booked for a trial, waiting for nobody, and silent for a trial
+  /// or, at its pace, far from its end.
+  bool was_far_behind(const Body& body) const {
+    const Time now = _world.now;
+    if (body.waited || now - body.booked_at < BudgetOrder::kTrial) return false;
+    if (is_silent(body)) return true;
+    const std::size_t taken = body.arrived - body.arrived_when_booked;
+    if (taken == 0) return true;
+    const double elapsed = std::chrono::duration<double>(now - body.booked_at).count();
+    const double to_finish =
+        static_cast<double>(body.lacks()) * elapsed / static_cast<double>(taken);
+    return to_finish > std::chrono::duration<double>(BudgetOrder::kFarBehind).count();
+  }
+
+  /// A body booked, or woken from a wait while booked, begins a trial of its pace.
+  void note_bookings() {
+    for (auto& [id, body] : _world.bodies) {
+      const bool woken = body->waited && !body->waits();
+      if (body->entry.state == State::booked && (body->was != State::booked || woken)) {
+        body->booked_at = _world.now;
+        body->last_take = _world.now;
+        body->arrived_when_booked = body->arrived;
+      }
+    }
+  }
+
+  /// From the state reached, lets every peer send all it may and every whole body be served,
+  /// with time passing: every body must finish. It runs in a child, on the child's own copy of
+  /// the run, so that the run goes on from where it was.
+  void check_all_finish() {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(all_finish(_world) ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "some bodies cannot finish";
+  }
+
+  static bool all_finish(World& world) {
+    int stalled = 0;
+    const auto state = [&] {
+      std::size_t sum =
+          world.bodies.size() + world.order(true).booked() + world.order(false).booked();
+      for (const auto& [id, body] : world.bodies) sum += body->arrived;
+      return sum;
+    };
+    for (int round = 0; !world.bodies.empty(); ++round) {
+      if (round == 10000) {
+        std::fprintf(stderr, "the bodies go round without end\n");
+        return false;
+      }
+      const std::size_t before = state();
+      std::vector<int> ids;
+      for (const auto& [id, body] : world.bodies) ids.push_back(id);
+      for (const int id : ids) {
+        Body& body = *world.bodies.at(id);
+        const State state = body.entry.state;
+        if (state == State::whole) {
+          world.apply({Step::leave, id}, false);
+        } else if ((state == State::booked || state == State::trailing) && !body.waits()) {
+          const std::size_t allowed = world.order(body).allowance(body.entry);
+          world.apply(allowed == 0 ? Step{Step::wait, id} : Step{Step::take, id, allowed}, false);
+        }
+      }
+      // The budget's callback runs once a cycle.
+      world.apply({Step::pass, 0, 300});
+      stalled = state() != before ? 0 : stalled + 1;
+      // Past every trial and every time to finish, nothing can move any more.
+      if (stalled == 20) {
+        std::fprintf(stderr, "%zu bodies cannot finish\n", world.bodies.size());
+        return false;
+      }
+    }
+    return true;
   }
 
   std::mt19937 _chance;
-  BodyBudget _budget;
-  std::list<Reader> _readers;
-  std::uint64_t _began = 0;
+  int _length;
+  int _phase = 0;
+  int _burst = 0;
+  World _world;
+  bool _trailing_waiter_before[2] = {false, false};
+  bool _queued_before[2] = {false, false};
 };
 
-TEST(Budget, LongRandomRunsKeepEveryBodyAbleToFinishAndNoWaiterAsleepWhileItMayTake) {
-  for (const unsigned seed : {1u, 2u, 3u, 20261229u, 77u, 4096u}) {
+/// What runs of one size of budget reached together.
+struct Reached {
+  std::size_t most_held[2] = {0, 0};
+  std::size_t whole_refused = 0;
+  std::size_t taken_back = 0;
+};
+
+Reached run_seeds(std::size_t small_capacity, std::size_t large_capacity, int length) {
+  Reached reached;
+  for (const unsigned seed : {1u, 2u, 3u, 20261230u, 77u, 4096u, 9u, 31337u}) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
-    RandomRun run(seed);
-    for (int step = 0; step < 4000; ++step) {
-      run.step();
-      run.check();
-      if (testing::Test::HasFatalFailure()) {
-        ADD_FAILURE() << "at step " << step;
-        return;
-      }
-    }
-    EXPECT_GT(run.served, 100u);
+    RandomRun run(seed, length, small_capacity, large_capacity);
+    run.play();
+    if (testing::Test::HasFailure()) return reached;
+    EXPECT_GT(run.served, 50u);
     std::printf(
-        "  seed %u: %zu bodies served, %zu waits, %zu woken, %zu waits refused for want "
-        "of memory\n",
-        seed, run.served, run.waits, std::exchange(Reader::wakes, 0), run.refused_allocations);
+        "  seed %u: %zu served, %zu bookings taken back, %zu whole bodies refused, at most "
+        "%zu and %zu KiB held\n",
+        seed, run.served, run.taken_back, run.whole_refused(), run.most_held[0] / kKiB,
+        run.most_held[1] / kKiB);
+    for (const int each : {0, 1}) {
+      reached.most_held[each] = std::max(reached.most_held[each], run.most_held[each]);
+    }
+    reached.whole_refused += run.whole_refused();
+    reached.taken_back += run.taken_back;
   }
+  return reached;
 }
 
-TEST(Budget, AHeaderThatAnnouncesMuchAndSendsLittleKeepsNobodyOut) {
-  BodyBudget budget;
-  BodyBudget::Body hog;
-  budget.begin(hog, BodyBudget::kLargeBudget);
-  budget.take(hog, 1);
-  BodyBudget::Body echo;
-  budget.begin(echo, 20 * kMiB);
-  EXPECT_EQ(budget.allowance(echo), 20 * kMiB);
-  budget.take(echo, 20 * kMiB);
-  EXPECT_TRUE(echo.is_whole());
-  // The hog may go on up to what is free, and then waits for the echo to be served.
-  EXPECT_EQ(budget.allowance(hog), BodyBudget::kLargeBudget - 20 * kMiB - 1);
+TEST(Budget, RandomRunsThatFillBothBudgetsKeepTheRuleAndEveryBodyAbleToFinish) {
+  const Reached reached = run_seeds(BodyBudget::kSmallBudget, BodyBudget::kLargeBudget, 2000);
+  // The runs reach the edge of both budgets, where a careless rule would overflow them.
+  EXPECT_GT(reached.most_held[0], BodyBudget::kSmallBudget - kMiB);
+  EXPECT_GT(reached.most_held[1], BodyBudget::kLargeBudget - 40 * kMiB);
+  EXPECT_GT(reached.whole_refused, 0u);
+  EXPECT_GT(reached.taken_back, 0u);
 }
 
-TEST(Budget, ABodyThatHasArrivedFurtherIsAheadOfOneThatLacksMore) {
-  BodyBudget budget;
-  // All but a MiB of a body that fills the budget has come: the rest is its own.
-  BodyBudget::Body nearly;
-  budget.begin(nearly, BodyBudget::kLargeBudget);
-  budget.take(nearly, BodyBudget::kLargeBudget - kMiB);
-  BodyBudget::Body later;
-  budget.begin(later, 20 * kMiB);
-  EXPECT_EQ(budget.allowance(later), 0u);
-  budget.take(nearly, kMiB);
-  nearly.give_back();
-  EXPECT_EQ(budget.allowance(later), 20 * kMiB);
-  EXPECT_EQ(budget.held(), 0u);
+TEST(Budget, RandomRunsInBudgetsOfAFewBodiesKeepTheRuleAndEveryBodyAbleToFinish) {
+  // The same bodies in budgets that a few of them fill, where every rule meets every other.
+  constexpr std::size_t kSmall = 4 * kMiB;
+  constexpr std::size_t kLarge = 24 * kMiB;
+  const Reached reached = run_seeds(kSmall, kLarge, 1500);
+  EXPECT_GT(reached.most_held[0], kSmall - kStage);
+  EXPECT_GT(reached.most_held[1], kLarge - 4 * kMiB);
+  EXPECT_GT(reached.whole_refused, 100u);
+  EXPECT_GT(reached.taken_back, 100u);
+}
+
+/// Bodies of one budget driven by hand, each with a reader that waits while it may take nothing.
+class Hand {
+ public:
+  explicit Hand(std::size_t capacity) : _order(capacity) {}
+
+  BudgetOrder::Entry& begin(std::size_t size) {
+    BudgetOrder::Entry& entry = *_entries.emplace_back(std::make_unique<BudgetOrder::Entry>());
+    entry.size = size;
+    _order.join(entry, false, now);
+    if (_order.allowance(entry) == 0) entry.waiter = &sleeper;
+    return entry;
+  }
+  void take(BudgetOrder::Entry& entry, std::size_t count) {
+    ASSERT_LE(count, _order.allowance(entry));
+    _order.take(entry, count, now);
+    entry.waiter = nullptr;
+  }
+  /// Time passes and the budget's callback runs.
+  void pass(BudgetOrder::Clock::duration time) {
+    now += time;
+    _order.admit(now, [](BudgetOrder::Entry&, tav::BudgetWaiter&) {});
+  }
+  std::size_t allowance(const BudgetOrder::Entry& entry) const { return _order.allowance(entry); }
+  void leave(BudgetOrder::Entry& entry) { _order.leave(entry); }
+
+  Time now{};
+
+ private:
+  BudgetOrder _order;
+  std::vector<std::unique_ptr<BudgetOrder::Entry>> _entries;
+};
+
+TEST(Budget, ACrowdOfEqualBodiesAdvancesSideBySideAndTheRestAreLetInInTurnHoldingNothing) {
+  // 160 bodies of 1 MiB, whose peers send 64 KiB a second each, in tenths: 64 fit in the budget
+  // at once.
+  Hand hand(BodyBudget::kSmallBudget);
+  std::vector<BudgetOrder::Entry*> crowd;
+  for (int i = 0; i < 160; ++i) crowd.push_back(&hand.begin(kMiB));
+  hand.pass(milliseconds(1));
+  const auto in_state = [&](State state) {
+    return std::count_if(crowd.begin(), crowd.end(),
+                         [&](const BudgetOrder::Entry* e) { return e->state == state; });
+  };
+  EXPECT_EQ(in_state(State::booked), 64);
+  std::size_t served = 0;
+  int tenths = 0;
+  for (; served < crowd.size() && tenths < 1000; ++tenths) {
+    for (BudgetOrder::Entry* entry : crowd) {
+      if (entry->state == State::whole || entry->state == State::none) continue;
+      // Those not let in hold nothing, and take nothing.
+      if (entry->state != State::booked) {
+        ASSERT_EQ(entry->arrived, 0u) << "a body not let in took bytes";
+        continue;
+      }
+      hand.take(*entry, std::min<std::size_t>(64 * kKiB / 10, entry->remainder()));
+    }
+    // Equal peers never take bookings from one another: no body that sent is trailing.
+    ASSERT_TRUE(std::none_of(crowd.begin(), crowd.end(), [](const BudgetOrder::Entry* e) {
+      return e->state == State::trailing && e->arrived != 0;
+    })) << "a booking went from an equal peer";
+    for (BudgetOrder::Entry* entry : crowd) {
+      if (entry->state != State::whole) continue;
+      hand.leave(*entry);
+      ++served;
+    }
+    hand.pass(milliseconds(100));
+  }
+  // Three rounds of 16 s each, side by side, where one body at a time would take 160 times 16.
+  EXPECT_EQ(served, crowd.size());
+  EXPECT_LE(tenths, 3 * 165);
+}
+
+TEST(Budget, ABookingOfAPeerThatStopsOrCrawlsGoesBackOnceAnHonestRequestWaits) {
+  struct Case {
+    const char* name;
+    std::size_t every_tenth;  // what the hog sends every 100 ms
+  };
+  for (const Case& each : {Case{"a cheap announcer", 0}, Case{"a paced hog", 64 * kKiB}}) {
+    SCOPED_TRACE(each.name);
+    Hand hand(BodyBudget::kLargeBudget);
+    BudgetOrder::Entry& hog = hand.begin(BodyBudget::kLargeBudget);
+    hand.take(hog, kKiB);
+    BudgetOrder::Entry& echo = hand.begin(20 * kMiB);
+    EXPECT_EQ(hand.allowance(echo), 0u);
+    for (int tenth = 1; tenth <= 2; ++tenth) {
+      if (each.every_tenth != 0) hand.take(hog, each.every_tenth);
+      hand.pass(milliseconds(100));
+      EXPECT_EQ(hog.state, State::booked) << "before a trial";
+    }
+    for (int tenth = 3; tenth <= 5 && hog.state == State::booked; ++tenth) {
+      if (each.every_tenth != 0) hand.take(hog, each.every_tenth);
+      hand.pass(milliseconds(100));
+    }
+    // The hog keeps what it sent, and the echo is let in whole.
+    EXPECT_EQ(hog.state, State::trailing);
+    EXPECT_EQ(echo.state, State::booked);
+    EXPECT_EQ(hand.allowance(echo), 20 * kMiB);
+    EXPECT_EQ(echo.waiter, nullptr);
+  }
 }
 
 }  // namespace

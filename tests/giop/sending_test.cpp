@@ -276,7 +276,9 @@ TEST(Sending, APeerThatLeavesIsFoundByTheNextRead) {
 
 /// Sends replies that the peer of `link` does not read until well more than the most that it may
 /// hold is queued, so that its requests are no longer read, even after the socket takes some more.
-void flood(Incoming& link) {
+/// Gives the bytes sent.
+std::size_t flood(Incoming& link) {
+  std::size_t sent = 0;
   constexpr int kFixed = 256 << 10;
   ::setsockopt(link.conn->fd(), SOL_SOCKET, SO_SNDBUF, &kFixed, sizeof kFixed);
   ::setsockopt(link.peer.fd(), SOL_SOCKET, SO_RCVBUF, &kFixed, sizeof kFixed);
@@ -288,14 +290,16 @@ void flood(Incoming& link) {
     const Bytes results(64 << 10, 'r');
     reply->put(results.data(), results.size());
     link.conn->send_reply({}, header, reply, 0);
+    sent += reply->length();
   }
+  return sent;
 }
 
 TEST(Sending, AWaiterWhoseInputIsHeldKeepsNoOtherFromTheBudget) {
   constexpr std::size_t kMiB = std::size_t{1} << 20;
   tav::BodyBudget& budget = tav::BodyBudget::instance();
-  tav::BodyBudget::Body kept;
-  tav::BodyBudget::Body freed;
+  tav::BodyBudget::Share kept;
+  tav::BodyBudget::Share freed;
   ASSERT_TRUE(budget.take_whole(kept, 230 * kMiB));
   ASSERT_TRUE(budget.take_whole(freed, 26 * kMiB));
   const auto waits = [](Incoming& link) {
@@ -325,6 +329,39 @@ TEST(Sending, AWaiterWhoseInputIsHeldKeepsNoOtherFromTheBudget) {
   // Or the sender would wait for ever.
   if (!served) ::shutdown(honest.peer.fd(), SHUT_RDWR);
   EXPECT_TRUE(served) << "the honest request stays unread while the budget has room for it";
+}
+
+TEST(Sending, ABodyReadWholeOutsideTheDispatcherLeavesNoWaiterBehindAFloodOfReplies) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  tav::BodyBudget& budget = tav::BodyBudget::instance();
+  tav::BodyBudget::Share kept;
+  ASSERT_TRUE(budget.take_whole(kept, 250 * kMiB));
+
+  Incoming link;
+  const int fd = link.conn->fd();
+  Reader reader{*link.conn};
+  link.conn->serve(&reader);
+  {
+    const Bytes request =
+        wire::request(wire::Order::big, 1, {}, "put").octets(Bytes(10 * kMiB)).message();
+    const std::jthread sender([&] { link.peer.send(request); });
+    ASSERT_TRUE(serve_until([&] { return !handler_of(fd, dpDispatcher::ReadMask); }));
+    // Room comes back, and the body is read whole outside the dispatcher before it hears of it.
+    kept.give_back();
+    const Received whole = link.conn->receive(30);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->type(), GIOP::Request);
+  }
+
+  // Replies that the peer leaves unread hold the input, and let it go once the peer reads them.
+  const std::size_t sent = flood(link);
+  ASSERT_EQ(handler_of(fd, dpDispatcher::ReadMask), nullptr);
+  {
+    const std::jthread peer([&] { link.peer.receive(sent); });
+    EXPECT_TRUE(serve_until([&] { return link.conn->queued() == 0; }));
+  }
+  link.peer.send(wire::cancel_request(wire::Order::big, 2));
+  EXPECT_TRUE(serve_until([&] { return reader.seen == 1; })) << "the connection reads no more";
 }
 
 }  // namespace

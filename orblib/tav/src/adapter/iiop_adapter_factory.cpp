@@ -13,6 +13,7 @@
 
 #include "orblib/tav/src/adapter/simple_adapter.h"
 #include "orblib/tav/src/giop/arrival_clock.h"
+#include "orblib/tav/src/giop/body_budget.h"
 #include "orblib/tav/src/giop/connection_factory.h"
 #include "orblib/tav/src/iop/iiop.h"
 #include "orblib/tav/src/iop/util.h"
@@ -76,6 +77,7 @@ void set_limits(TAVAdapter& adapter) {
   tav::ArrivalLimits& arrival = tav::ArrivalClock::instance().limits;
   if (const auto given = limit_given(adapter, "OAreadTimeout", kMostSeconds)) {
     arrival.timeout = *given;
+    tav::BodyBudget::instance().timeout(*given);
   }
   if (const auto given = limit_given(adapter, "OAoutputMax", kMostOutputMiB)) {
     TAVGIOPConn::most_queued_in_process(static_cast<std::size_t>(*given) << kMiB);

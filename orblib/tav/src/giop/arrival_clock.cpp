@@ -63,9 +63,7 @@ void ArrivalClock::timerExpired(long sec, long usec) {
     Watched& each = _watched[i];
     TAVGIOPConn& conn = *each.conn;
     const Verdict verdict = judge(each, now, elapsed);
-    // One that waits for the budget is judged once the others have given back.
-    if (verdict == Verdict::goes_on ||
-        (verdict == Verdict::timed_out && conn._reader.waits_for_budget())) {
+    if (verdict == Verdict::goes_on) {
       ++i;
       continue;
     }
@@ -74,26 +72,7 @@ void ArrivalClock::timerExpired(long sec, long usec) {
     _watched.pop_back();
     if (verdict == Verdict::timed_out) drop(conn, ETIMEDOUT);
   }
-  refuse_overdue_waiters();
   if (!_watched.empty()) start();
-}
-
-/// Refuses the messages that have waited a whole time-out for the budget without taking a byte:
-/// the budget may be held by a servant whose own call needs it. One that the bodies given up in
-/// this look let read on is spared once, so that a request behind a holder that goes in the same
-/// look is served; waiting peers that stall in turn are still refused together.
-void ArrivalClock::refuse_overdue_waiters() {
-  for (std::size_t i = 0; i < _watched.size();) {
-    Watched& each = _watched[i];
-    const MessageReader& reader = each.conn->_reader;
-    const bool overdue = each.idle >= static_cast<double>(limits.timeout);
-    if (!overdue || !reader.waits_for_budget() || (reader.may_read_on() && !each.spared)) {
-      each.spared |= overdue && reader.waits_for_budget();
-      ++i;
-      continue;
-    }
-    drop(*each.conn, ENOBUFS);
-  }
 }
 
 /// Counts `elapsed` seconds more of the life of the message on `each`, and tells what becomes of
@@ -111,11 +90,9 @@ ArrivalClock::Verdict ArrivalClock::judge(Watched& each, const timeval& now, dou
   const std::uint64_t arrived = reader.arrived();
   const bool progressed = arrived != each.arrived_at_last_look;
   each.arrived_at_last_look = arrived;
-  if (progressed) {
+  if (progressed || reader.waits_for_budget()) {
     each.idle = 0;
-    each.spared = false;
-  } else if (reader.waits_for_budget() || !each.conn->input_held_for_others()) {
-    // A wait for the budget counts in all, however often others are woken meanwhile.
+  } else if (!each.conn->input_held_for_others()) {
     each.idle += counted;
   }
   return each.idle >= static_cast<double>(limits.timeout) ? Verdict::timed_out : Verdict::goes_on;

@@ -13,18 +13,19 @@ namespace tav {
 
 /// How a message that has begun to arrive on an accepted connection must go on. 0 lifts the limit.
 struct ArrivalLimits {
-  /// The most seconds without a byte of it taken: after that, one that waits for the budget of
-  /// bodies is refused, and one that the peer no longer sends is given up.
+  /// The most seconds without a byte of it taken while it may take some: after that, it is given
+  /// up. One that waits for the budget of bodies is the budget's to refuse (BodyBudget::timeout).
   unsigned long timeout = 60;
 };
 
 /// Looks once a second, from the process dispatcher, at the accepted connections on which a message
-/// is arriving or waits for the budget, and gives up each message that has taken no byte for the
-/// time-out: its body goes at once, and its connection is closed when its server reads next. Time
-/// in which the process read nothing (a long cycle, a wait that serves only its own connection) is
-/// not counted against the peer, nor time in which its input is held for the replies of others;
-/// time in which its input is held because it leaves its own replies unread is. A message is never
-/// given up for its pace while it keeps arriving.
+/// is arriving, and gives up each message that has taken no byte for the time-out: its body goes at
+/// once, and its connection is closed when its server reads next. Time in which the process read
+/// nothing (a long cycle, a wait that serves only its own connection) is not counted against the
+/// peer, nor time in which its input is held for the replies of others, nor time in which its body
+/// waits for the budget, which refuses it by itself; time in which its input is held because it
+/// leaves its own replies unread is. A message is never given up for its pace while it keeps
+/// arriving.
 class ArrivalClock final : public dpIOHandler {
  public:
   /// The one clock, which lasts as long as the process.
@@ -50,16 +51,14 @@ class ArrivalClock final : public dpIOHandler {
     /// When it was first watched, and whether a look has counted its time since.
     timeval since;
     bool looked = false;
-    /// Seconds counted since the last byte taken, and whether, overdue, it was let read on once.
+    /// Seconds counted since the last byte taken, or since its wait for the budget ended.
     double idle = 0;
-    bool spared = false;
   };
 
   ArrivalClock() = default;
 
   void start();
   Verdict judge(Watched& each, const timeval& now, double elapsed) const;
-  void refuse_overdue_waiters();
   void drop(TAVGIOPConn& conn, int error);
 
   std::vector<Watched> _watched;

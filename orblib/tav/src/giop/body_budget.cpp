@@ -1,14 +1,41 @@
 #include "orblib/tav/src/giop/body_budget.h"
 
+#include <poll.h>
 #include <sys/eventfd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <new>
 #include <utility>
 
 #include "orblib/CORBA/src/exceptions/system_exceptions.h"
+#include "orblib/base/src/process/scope.h"
 #include "orblib/dispatch/src/dispatcher.h"
 
 namespace tav {
+namespace {
+
+/// How often the budget looks while some share waits, and a wait outside the dispatcher looks
+/// whether its share may go on.
+constexpr BodyBudget::Clock::duration kBetweenLooks = BudgetOrder::kTrial;
+
+/// The clock of arrivals gives up a body whose peer went silent within a look of a second after
+/// its time-out. A budget is judged stalled that much later, so that a waiter behind such a
+/// holder is let in, not refused.
+constexpr BodyBudget::Clock::duration kHoldersGivenUp = std::chrono::seconds(1) + kBetweenLooks;
+
+/// The budget of the process is made with the process, before any connection takes the low
+/// descriptors.
+[[maybe_unused]] const BodyBudget& made_at_start_up = BodyBudget::instance();
+
+/// Stands for a wait outside the dispatcher, which is told nothing: it looks for itself.
+struct WaitHere final : BudgetWaiter {
+  void budget_ready() override {}
+  void budget_refused() override {}
+};
+WaitHere wait_here_waiter;
+
+}  // namespace
 
 BodyBudget& BodyBudget::instance() {
   // Never destroyed, since messages may still go in the static finalisers.
@@ -16,95 +43,215 @@ BodyBudget& BodyBudget::instance() {
   return *budget;
 }
 
-void BodyBudget::Body::give_back_held() noexcept {
-  if (_whole) {
-    _order->give_back_whole(_entry.size);
-  } else {
-    if (_entry.waiter) _budget->stop_waiting(*this);
-    _order->leave(_entry);
-  }
-  // The entry is filled afresh when the body begins again.
+BodyBudget::BodyBudget() : _mark(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  // A descriptor that no dispatcher can watch is refused here, as a connection refuses one.
+  if (_mark.get() >= dpFdMask::kCapacity) _mark.reset();
+}
+
+void BodyBudget::Share::give_back_held() noexcept {
+  _budget->stop_waiting(*this);
+  _order->leave(_entry);
   _order = nullptr;
-  _whole = false;
   _budget->changed();
 }
 
-void BodyBudget::Body::take_over(Body& other) noexcept {
+void BodyBudget::Share::take_over(Share& other) noexcept {
   _order = std::exchange(other._order, nullptr);
   if (!_order) return;
   _budget = other._budget;
-  _whole = std::exchange(other._whole, false);
-  if (_whole) {
-    _entry.size = other._entry.size;
-  } else {
-    _entry = other._entry;
-    _order->replace(other._entry, _entry);
-  }
+  _order->replace(other._entry, _entry);
 }
 
-bool BodyBudget::take_whole(Body& body, std::size_t size) {
+bool BodyBudget::take_whole(Share& share, std::size_t size) {
   BudgetOrder& order = order_for(size);
-  if (!order.take_whole(size)) return false;
-  body._budget = this;
-  body._order = &order;
-  body._entry.size = size;
-  body._whole = true;
+  share._entry.size = size;
+  if (!order.take_whole(share._entry)) return false;
+  share._budget = this;
+  share._order = &order;
   return true;
 }
 
-void BodyBudget::begin(Body& body, std::size_t size) {
-  body._budget = this;
-  body._order = &order_for(size);
-  body._entry.size = size;
-  body._order->join(body._entry);
+void BodyBudget::begin(Share& share, std::size_t size, bool at_hand) {
+  share._budget = this;
+  share._order = &order_for(size);
+  share._entry.size = size;
+  share._order->join(share._entry, at_hand, Clock::now());
 }
 
-void BodyBudget::take(Body& body, std::size_t count) {
+std::size_t BodyBudget::allowance(const Share& share) const {
+  return share._order->allowance(share._entry);
+}
+
+void BodyBudget::take(Share& share, std::size_t count) {
   if (count == 0) return;
-  body._whole = body._order->take(body._entry, count);
+  share._order->take(share._entry, count, Clock::now());
+  stop_waiting(share);
   // Taking moves the body ahead of others, which may then take more.
   changed();
 }
 
-void BodyBudget::wait(Body& body, BudgetWaiter& waiter) {
-  dpDispatcher* const dispatcher = dpDispatcher::instance();
-  if (!_mark) {
-    base::Descriptor mark(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-    if (!mark) throw CORBA_NO_RESOURCES(static_cast<CORBA::ULong>(errno), CORBA::COMPLETED_NO);
-    _mark = std::move(mark);
+void BodyBudget::wait(Share& share, BudgetWaiter& waiter) {
+  if (!_mark) throw CORBA_NO_RESOURCES(EMFILE, CORBA::COMPLETED_NO);
+  dpDispatcher& dispatcher = *dpDispatcher::instance();
+  const Clock::time_point now = Clock::now();
+  look_again(dispatcher, now, watch(dispatcher));
+  BudgetOrder::Entry& entry = share._entry;
+  if (!entry.waiter) {
+    ++_waiting;
+    entry.waits_since = now;
   }
-  if (_dispatcher != dispatcher) {
-    dispatcher->link(_mark.get(), dpDispatcher::ReadMask, this);
-    _dispatcher = dispatcher;
-  }
-  if (!body._entry.waiter) ++_waiting;
-  body._entry.waiter = &waiter;
+  entry.waiter = &waiter;
+  note_movement(now);
+  // Room may be made for it at once, by taking back a booking.
+  dispatcher.setReady(_mark.get(), dpDispatcher::ReadMask);
 }
 
-void BodyBudget::stop_waiting(Body& body) noexcept {
-  if (!std::exchange(body._entry.waiter, nullptr)) return;
+void BodyBudget::stop_waiting(Share& share) noexcept {
+  if (!std::exchange(share._entry.waiter, nullptr)) return;
   --_waiting;
 }
 
-void BodyBudget::changed() noexcept {
-  if (_waiting != 0 && _dispatcher) _dispatcher->setReady(_mark.get(), dpDispatcher::ReadMask);
+/// Links the budget's descriptor on `dispatcher`, unless it is there already, and tells whether
+/// it linked it.
+bool BodyBudget::watch(dpDispatcher& dispatcher) {
+  if (dispatcher.handler(_mark.get(), dpDispatcher::ReadMask) == this) return false;
+  dispatcher.link(_mark.get(), dpDispatcher::ReadMask, this);
+  return true;
 }
 
-void BodyBudget::wake() {
-  if (_waiting == 0) return;
+/// Has the next look come on `dispatcher` while a share waits: when none is due, when the one due
+/// is overdue (its dispatcher no longer runs), or when `dispatcher` is new to the budget. Stopping
+/// the timer first leaves one at most on that dispatcher.
+void BodyBudget::look_again(dpDispatcher& dispatcher, Clock::time_point now, bool anew) {
+  const bool lost = _looking && now - _next_look > kBetweenLooks;
+  if (_looking && !lost && !anew) return;
+  const Clock::time_point next = _looking && !lost ? _next_look : now + kBetweenLooks;
+  const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::max(next - now, Clock::duration::zero()));
+  dispatcher.stopTimer(this);
+  dispatcher.startTimer(static_cast<long>(left.count() / 1000000),
+                        static_cast<long>(left.count() % 1000000), this);
+  _next_look = next;
+  _looking = true;
+}
+
+void BodyBudget::look_again_if_can(dpDispatcher& dispatcher, Clock::time_point now, bool anew) {
+  try {
+    look_again(dispatcher, now, anew);
+  } catch (const std::bad_alloc&) {
+    // The next wait or wake-up starts the looks again; waking needs no memory.
+    _linked_anew = _linked_anew || anew;
+  }
+}
+
+void BodyBudget::changed() noexcept {
+  if (_waiting == 0 || !_mark) return;
+  dpDispatcher& dispatcher = *dpDispatcher::instance();
+  if (dispatcher.setReady(_mark.get(), dpDispatcher::ReadMask) != 0) return;
+  // The process dispatcher was swapped since the last wait: the waiters wait on this one now.
+  try {
+    dispatcher.link(_mark.get(), dpDispatcher::ReadMask, this);
+    dispatcher.setReady(_mark.get(), dpDispatcher::ReadMask);
+    _linked_anew = true;
+  } catch (...) {
+    // Without memory to watch, the next wait or look links it again.
+  }
+}
+
+/// Notes the budgets that have moved since the last look.
+void BodyBudget::note_movement(Clock::time_point now) {
   for (BudgetOrder* order : {&_small, &_large}) {
-    order->each_allowance([&](BudgetOrder::Entry& entry, std::size_t allowed) {
-      if (allowed == 0 || !entry.waiter) return;
-      BudgetWaiter* const waiter = std::exchange(entry.waiter, nullptr);
+    Movement& movement = movement_of(*order);
+    if (movement.moves != order->moves()) {
+      movement.moves = order->moves();
+      movement.seen = now;
+    }
+  }
+}
+
+/// Lets in what the rule lets in, and tells every waiter that may now take some.
+void BodyBudget::wake(Clock::time_point now) {
+  for (BudgetOrder* order : {&_small, &_large}) {
+    order->admit(now, [this](BudgetOrder::Entry&, BudgetWaiter& waiter) {
       --_waiting;
-      waiter->budget_ready();
+      waiter.budget_ready();
     });
   }
 }
 
+bool BodyBudget::is_overdue(const BudgetOrder& order, const BudgetOrder::Entry& entry,
+                            Clock::time_point now) const {
+  if (_timeout == 0 || !entry.waiter) return false;
+  const Clock::duration timeout = std::chrono::seconds(_timeout);
+  const Movement& movement = &order == &_small ? _small_moved : _large_moved;
+  return now - entry.waits_since >= timeout && now - movement.seen >= timeout + kHoldersGivenUp;
+}
+
+/// Refuses every waiter that has waited the time-out in a budget that stalled as long. Each is
+/// judged on the budget as it was at the look, so that what one refused gives back spares none.
+void BodyBudget::refuse_overdue(Clock::time_point now) {
+  for (BudgetOrder* order : {&_small, &_large}) {
+    for (;;) {
+      BudgetOrder::Entry* overdue = nullptr;
+      order->each_allowance([&](BudgetOrder::Entry& entry, std::size_t) {
+        if (!overdue && is_overdue(*order, entry, now)) overdue = &entry;
+      });
+      if (!overdue) break;
+      BudgetWaiter* const waiter = std::exchange(overdue->waiter, nullptr);
+      --_waiting;
+      // It may give back, and so change the order: the search begins again.
+      waiter->budget_refused();
+    }
+  }
+}
+
+BodyBudget::Outcome BodyBudget::wait_here(Share& share, Clock::time_point deadline) {
+  BudgetOrder::Entry& entry = share._entry;
+  const base::ScopeExit done([&] { stop_waiting(share); });
+  for (;;) {
+    const Clock::time_point now = Clock::now();
+    if (!entry.waiter) {
+      ++_waiting;
+      entry.waits_since = now;
+    }
+    // The dispatcher does not run meanwhile: the wait lets in and looks for itself.
+    entry.waiter = &wait_here_waiter;
+    note_movement(now);
+    wake(now);
+    note_movement(now);
+    if (share.is_whole() || allowance(share) != 0) return Outcome::ready;
+    if (is_overdue(*share._order, entry, now)) return Outcome::refused;
+    if (now >= deadline) return Outcome::timed_out;
+    const auto pause =
+        std::chrono::ceil<std::chrono::milliseconds>(std::min(deadline - now, kBetweenLooks));
+    ::poll(nullptr, 0, static_cast<int>(pause.count()));
+  }
+}
+
 int BodyBudget::inputReady(int) {
-  wake();
+  const Clock::time_point now = Clock::now();
+  wake(now);
+  note_movement(now);
+  if (_waiting != 0)
+    look_again_if_can(*dpDispatcher::instance(), now, std::exchange(_linked_anew, false));
   return 0;
+}
+
+void BodyBudget::timerExpired(long, long) {
+  _looking = false;
+  const Clock::time_point now = Clock::now();
+  note_movement(now);
+  wake(now);
+  note_movement(now);
+  refuse_overdue(now);
+  // What the refused gave back may let others in: the mark brings them in the next cycle.
+  if (_waiting == 0) return;
+  dpDispatcher& dispatcher = *dpDispatcher::instance();
+  try {
+    look_again(dispatcher, now, watch(dispatcher));
+  } catch (const std::bad_alloc&) {
+    // The next wait or wake-up starts the looks again.
+  }
 }
 
 }  // namespace tav

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 
 #include "orblib/base/src/process/descriptor.h"
 #include "orblib/dispatch/src/io_handler.h"
@@ -10,27 +12,34 @@ class dpDispatcher;
 
 namespace tav {
 
-/// One that reads a body which waits for the budget.
+/// One that reads a body which waits for the budget. Neither call may call the budget back:
+/// reading goes on in a later cycle.
 class BudgetWaiter {
  public:
-  /// Called from the process dispatcher once the body may take more: reading may go on.
+  /// From the process dispatcher, once the share may take more: reading may go on.
   virtual void budget_ready() = 0;
+  /// From the process dispatcher, when the share's budget has stalled for the time-out while it
+  /// waited: its message is refused. The share waits no longer.
+  virtual void budget_refused() = 0;
 
  protected:
   ~BudgetWaiter() = default;
 };
 
 /// What the whole process holds for the bodies of requests, in two budgets: small bodies and large
-/// ones, so that large ones never keep a small one out. A body holds the bytes of it that have
-/// arrived, and its whole size once whole, until its message lets go; BudgetOrder has the rule of
-/// what each may take. The bodies of replies take nothing, since a call of this process waits for
-/// them.
+/// ones, so that large ones never keep a small one out. BudgetOrder has the rule of what each body
+/// books and may take; this owns who waits for it. The bodies of replies take nothing, since a
+/// call of this process waits for them.
 ///
-/// A body that may take nothing more waits: its reader reads nothing meanwhile, and is told once it
-/// may. Giving back only counts, and marks the budget's own descriptor ready on the process
-/// dispatcher while some body waits; the next cycle of that dispatcher wakes every waiting body
-/// that may now take some. So no waiter stays asleep while it may take a byte, and nothing is set
-/// aside for a waiter that then does not read.
+/// A share that may take nothing waits: its reader reads nothing meanwhile, and is told once it
+/// may, or that it is refused. Giving back only counts, and marks the budget's own descriptor
+/// ready on the process dispatcher of the time while some share waits; the next cycle of that
+/// dispatcher lets in what the rule lets in and wakes every waiter that may now take some. A
+/// timer of its own, on the process dispatcher of the time, looks a few times a second while
+/// there are waiters: bookings of bodies that have fallen far behind are taken back, and a waiter
+/// is refused once neither it nor its budget has moved (BudgetOrder::moves: bytes taken by a body
+/// under way, whole bodies given back) for the time-out. So no waiter stays asleep while it may
+/// take a byte, and only a budget that has stalled refuses.
 class BodyBudget final : public dpIOHandler {
  public:
   /// What the large bodies of the whole process may hold together; no body may be larger.
@@ -40,28 +49,29 @@ class BodyBudget final : public dpIOHandler {
   /// What the small bodies of the whole process may hold together.
   static constexpr std::size_t kSmallBudget = std::size_t{64} << 20;
 
-  /// A body's part of its budget, held by its reader and then by its message. Empty, it holds
-  /// nothing. Giving back is noexcept and runs nothing but the count.
-  class Body {
+  /// A body's share of its budget, held by its reader and then by its message. Empty, it holds
+  /// nothing. Giving back is noexcept and runs nothing but the count; it ends any wait. A move
+  /// carries the wait with it.
+  class Share {
    public:
-    Body() = default;
-    Body(Body&& other) noexcept { take_over(other); }
-    Body& operator=(Body&& other) noexcept {
+    Share() = default;
+    Share(Share&& other) noexcept { take_over(other); }
+    Share& operator=(Share&& other) noexcept {
       if (this != &other) {
         give_back();
         take_over(other);
       }
       return *this;
     }
-    ~Body() { give_back(); }
+    ~Share() { give_back(); }
 
     /// Whether it is in a budget, whole or under way.
     bool is_begun() const { return _order != nullptr; }
-    bool is_whole() const { return _whole; }
+    bool is_whole() const { return _entry.state == BudgetOrder::State::whole; }
     /// The bytes that it holds.
     std::size_t held() const {
       if (!_order) return 0;
-      return _whole ? _entry.size : _entry.arrived;
+      return is_whole() ? _entry.size : _entry.arrived;
     }
 
     void give_back() noexcept {
@@ -71,46 +81,63 @@ class BodyBudget final : public dpIOHandler {
    private:
     friend class BodyBudget;
     void give_back_held() noexcept;
-    void take_over(Body& other) noexcept;
+    void take_over(Share& other) noexcept;
 
     BodyBudget* _budget = nullptr;
     BudgetOrder* _order = nullptr;
     BudgetOrder::Entry _entry;
-    bool _whole = false;
   };
 
-  /// The budget of the process, which lasts as long as it does.
+  using Clock = BudgetOrder::Clock;
+
+  /// The budget of the process, which lasts as long as it does. It is made at start-up, so that
+  /// its descriptor is a low one.
   static BodyBudget& instance();
 
-  /// A budget of its own, for a test.
-  BodyBudget() = default;
+  /// A budget of its own, for a test. When its descriptor cannot be made or watched, every wait
+  /// is refused (`wait`).
+  BodyBudget();
 
   static bool is_small(std::size_t size) { return size <= kSmallBody; }
 
-  /// Has the empty `body` hold a whole body of `size` bytes that is in memory already, if what is
-  /// free in its budget allows, and tells whether it does. The quick way for a body that came
-  /// whole in one read.
-  bool take_whole(Body& body, std::size_t size);
+  /// The seconds that a waiter may wait while its budget stalls; 0: no limit. Set by the adapter
+  /// from -OAreadTimeout, beside the clock of arrivals.
+  void timeout(unsigned long seconds) { _timeout = seconds; }
 
-  /// Puts the empty `body`, of `size` bytes and nothing arrived, in its budget's order.
-  void begin(Body& body, std::size_t size);
+  /// Has the empty `share` hold a whole body of `size` bytes that is in memory already, if what no
+  /// byte holds in its budget allows, out of turn, and tells whether it does. The quick way for a
+  /// body that came whole in one read.
+  bool take_whole(Share& share, std::size_t size);
 
-  /// The most that `body`, begun, may take now.
-  std::size_t allowance(const Body& body) const { return body._order->allowance(body._entry); }
+  /// Puts the empty `share`, of `size` bytes, in its budget: let in at once when the rule allows,
+  /// else queued. `at_hand`: all of it is in memory already, so that it may be counted whole at
+  /// once, out of turn, when room allows; `is_whole` then tells.
+  void begin(Share& share, std::size_t size, bool at_hand);
 
-  /// Counts `count` bytes more of `body`, no more than its allowance.
-  void take(Body& body, std::size_t count);
+  /// The most that `share`, begun and not whole, may take now.
+  std::size_t allowance(const Share& share) const;
 
-  /// Has `waiter` told once `body`, begun and not whole, may take more. Raises CORBA_NO_RESOURCES
-  /// when the budget's descriptor cannot be made, and then changes nothing.
-  void wait(Body& body, BudgetWaiter& waiter);
-  void stop_waiting(Body& body) noexcept;
-  static bool is_waiting(const Body& body) { return body._entry.waiter != nullptr; }
+  /// Counts `count` bytes more of `share`, no more than its allowance; ends any wait of the share.
+  void take(Share& share, std::size_t count);
 
-  /// Tells every waiter whose body may now take more, which waits no longer.
-  void wake();
+  /// Has `waiter` told, from the process dispatcher, once `share`, begun and not whole, may take
+  /// more or is refused; the share may take nothing now. A later wait replaces the waiter. Raises
+  /// CORBA_NO_RESOURCES when the budget cannot be watched (its descriptor could not be made, or is
+  /// beyond what a dispatcher watches), or what the dispatcher raises, and then the share does not
+  /// wait.
+  void wait(Share& share, BudgetWaiter& waiter);
+  /// Ends the wait of `share`, if it waits: nobody is told.
+  void stop_waiting(Share& share) noexcept;
+  bool is_waiting(const Share& share) const { return share._entry.waiter != nullptr; }
+
+  enum class Outcome { ready, refused, timed_out };
+  /// Waits outside the dispatcher until `share`, begun and not whole, may take more (`ready`),
+  /// the budget refuses it as it refuses a waiter (`refused`), or `deadline` (`timed_out`).
+  /// Leaves it waiting for nobody.
+  Outcome wait_here(Share& share, Clock::time_point deadline);
 
   int inputReady(int fd) override;
+  void timerExpired(long sec, long usec) override;
 
   /// What the bodies of each budget hold.
   std::size_t held_small() const { return _small.held(); }
@@ -118,15 +145,41 @@ class BodyBudget final : public dpIOHandler {
   std::size_t held() const { return held_small() + held_large(); }
 
  private:
+  /// When a budget last moved, as far as the looks have seen.
+  struct Movement {
+    std::uint64_t moves = 0;
+    Clock::time_point seen{};
+  };
+
   BudgetOrder& order_for(std::size_t size) { return is_small(size) ? _small : _large; }
+  Movement& movement_of(const BudgetOrder& order) {
+    return &order == &_small ? _small_moved : _large_moved;
+  }
   void changed() noexcept;
+  bool watch(dpDispatcher& dispatcher);
+  void look_again(dpDispatcher& dispatcher, Clock::time_point now, bool anew);
+  void look_again_if_can(dpDispatcher& dispatcher, Clock::time_point now, bool anew);
+  void note_movement(Clock::time_point now);
+  void wake(Clock::time_point now);
+  bool is_overdue(const BudgetOrder& order, const BudgetOrder::Entry& entry,
+                  Clock::time_point now) const;
+  void refuse_overdue(Clock::time_point now);
 
   BudgetOrder _small{kSmallBudget};
   BudgetOrder _large{kLargeBudget};
   std::size_t _waiting = 0;
+  unsigned long _timeout = 60;
+  Movement _small_moved;
+  Movement _large_moved;
+  // When the next look is due, while one is.
+  bool _looking = false;
+  Clock::time_point _next_look{};
+  // Whether a change linked the descriptor on a process dispatcher new to the budget, which has
+  // no look due yet.
+  bool _linked_anew = false;
   // Never readable: only the ready mark that a change sets has the dispatcher call the budget.
+  // Empty when it could not be made, or only beyond what a dispatcher watches.
   base::Descriptor _mark;
-  dpDispatcher* _dispatcher = nullptr;
 };
 
 }  // namespace tav

@@ -1,8 +1,6 @@
 // A GIOP connection's life, its place in the dispatcher, and messages in either direction.
 #include "orblib/tav/src/giop/connection.h"
 
-#include <poll.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -26,9 +24,6 @@ constexpr unsigned long kMessageCapacity = 255;
 /// A transport takes a wait of 0 as a single look, so a wait without limit goes in long stretches.
 constexpr unsigned long kLongWait = 3600;
 
-/// How often a wait outside the dispatcher looks whether the budget lets its body go on.
-constexpr int kBudgetLookMs = 100;
-
 CORBA_COMM_FAILURE broken(int error) {
   return {static_cast<CORBA::ULong>(error), CORBA::COMPLETED_NO};
 }
@@ -50,7 +45,7 @@ TAVGIOPConn::TAVGIOPConn(TAVConnection* transport)
 
 TAVGIOPConn::~TAVGIOPConn() {
   if (_arrival_watched) tav::ArrivalClock::instance().forget(*this);
-  tav::BodyBudget::instance().stop_waiting(_reader.body());
+  tav::BodyBudget::instance().stop_waiting(_reader.share());
   TAVGIOPConn::unlink(nullptr);
   for (const auto& entry : _waiters) dispose(entry.value);
 }
@@ -108,8 +103,7 @@ void TAVGIOPConn::watch(dpDispatcher* dispatcher, dpIOHandler* handler) {
   _linked_fd = fd();
   _input_handler = handler;
   _input_held = false;
-  dispatcher->link(_linked_fd, dpDispatcher::ReadMask, handler);
-  announce_pending();
+  follow_input();
   follow_queue();
 }
 
@@ -128,33 +122,41 @@ void TAVGIOPConn::watch_arrival() {
 }
 
 /// Leaves the rest of a body that the budget does not allow yet in the socket, where the peer's
-/// flow control holds it back, until the budget wakes it.
+/// flow control holds it back, until the budget lets it go on or refuses it.
 void TAVGIOPConn::await_budget() {
-  tav::BodyBudget::instance().wait(_reader.body(), *this);
-  if (_dispatcher && !_input_held) _dispatcher->unlink(_linked_fd, dpDispatcher::ReadMask);
+  tav::BodyBudget::instance().wait(_reader.share(), *this);
+  follow_input();
 }
 
-void TAVGIOPConn::budget_ready() { resume_input(); }
+void TAVGIOPConn::budget_ready() { follow_input(); }
 
-/// Has the reader of input look again, unless the queue of output holds it back.
-void TAVGIOPConn::resume_input() {
-  if (!_dispatcher || _input_held || !_input_handler) return;
+void TAVGIOPConn::budget_refused() { give_up_arrival(ENOBUFS); }
+
+/// Has the dispatcher read while the input is not held and the body under way does not wait for
+/// the budget. What the reader has staged makes the descriptor ready, since the socket may hold
+/// nothing more.
+void TAVGIOPConn::follow_input() {
+  if (!_dispatcher || !_input_handler) return;
+  _input_paused = _input_held || _reader.waits_for_budget();
+  if (_input_paused) {
+    _dispatcher->unlink(_linked_fd, dpDispatcher::ReadMask);
+    return;
+  }
   _dispatcher->link(_linked_fd, dpDispatcher::ReadMask, _input_handler);
-  _dispatcher->setReady(_linked_fd, dpDispatcher::ReadMask);
+  if (_reader.has_staged()) _dispatcher->setReady(_linked_fd, dpDispatcher::ReadMask);
 }
 
-/// Ends the message under way, which gives back what its body holds of the budget. The connection's
-/// reader of input finds the end at its next read, or once the replies of every connection fit
-/// again. One whose input is held because its peer leaves its replies unread would not read again,
-/// so it is cut off at once.
+/// Ends the message under way, which gives back its share of the budget. The connection's reader
+/// of input finds the end at its next read, or once the replies of every connection fit again. One
+/// whose input is held because its peer leaves its replies unread would not read again, so it is
+/// cut off at once.
 void TAVGIOPConn::give_up_arrival(int error) {
   _reader.give_up(error);
   if (_input_held && !input_held_for_others()) {
     cut_off();
   } else {
-    resume_input();
+    follow_input();
   }
-  announce_pending();
 }
 
 /// Fails the one call whose reply was too large to take. The server did run it.
@@ -189,9 +191,12 @@ TAVGIOPMessage* TAVGIOPConn::try_receive(bool may_wait) {
     throw;
   }
   if (_reader.has_refused_reply()) refuse_reply(_reader.take_refused_reply());
+  // A wait may end by what the reader takes, without a word from the budget; input that was to be
+  // held while a message came is held from its end.
+  if (_input_paused || _hold_due) follow_hold();
   if (!message) {
     watch_arrival();
-    if (_reader.waits_for_budget()) await_budget();
+    if (_reader.is_kept_by_budget() && !_reader.waits_for_budget()) await_budget();
     return nullptr;
   }
   // Every message begun is watched, also one whose beginning came in the read of a whole one; a
@@ -210,15 +215,19 @@ TAVGIOPMessage* TAVGIOPConn::try_receive(bool may_wait) {
 }
 
 TAVGIOPMessage* TAVGIOPConn::receive(unsigned long timeout) {
-  std::chrono::steady_clock::duration waited{};
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline =
+      timeout != 0 ? Clock::now() + std::chrono::seconds(timeout) : Clock::time_point::max();
   for (;;) {
     if (TAVGIOPMessage* message = try_receive()) return message;
     if (_reader.waits_for_budget()) {
       // The descriptor would be readable at once; nothing but the budget can let the body go on.
-      if (timeout != 0 && waited >= std::chrono::seconds(timeout)) time_out();
-      const auto start = std::chrono::steady_clock::now();
-      ::poll(nullptr, 0, kBudgetLookMs);
-      waited += std::chrono::steady_clock::now() - start;
+      const tav::BodyBudget::Outcome outcome =
+          tav::BodyBudget::instance().wait_here(_reader.share(), deadline);
+      if (outcome == tav::BodyBudget::Outcome::refused) give_up_arrival(ENOBUFS);
+      // The wait has ended, and the dispatcher, if any, is to read again.
+      follow_input();
+      if (outcome == tav::BodyBudget::Outcome::timed_out) time_out();
       continue;
     }
     const int readable = wait_for_read(timeout ? timeout : kLongWait);

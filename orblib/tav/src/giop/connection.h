@@ -9,6 +9,7 @@
 #include "orblib/tav/src/containers/var.h"
 #include "orblib/tav/src/giop/body_budget.h"
 #include "orblib/tav/src/giop/message_reader.h"
+#include "orblib/tav/src/giop/output_bound.h"
 #include "orblib/tav/src/giop/output_queue.h"
 #include "orblib/tav/src/giop/reply_waiter.h"
 #include "orblib/tav/src/transport/connection.h"
@@ -17,7 +18,6 @@ class TAVGIOPConnFactory;
 namespace tav {
 class ArrivalClock;
 class NestedWait;
-class OutputBound;
 class OwnDispatcher;
 }  // namespace tav
 
@@ -69,8 +69,9 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler, private tav::B
 
   /// Links to the process dispatcher with `server` as the handler. Its `inputReady` is called for
   /// input on the descriptor, and again for every message that `try_receive` has read ahead, but
-  /// not while more than `kMostQueued` bytes wait to be written, nor while the queues of the
-  /// process hold more than their bound (tav::OutputBound).
+  /// not while the body under way waits for the budget, and, between messages, not while more
+  /// than `kMostQueued` bytes wait to be written, nor while the queues of the process hold more
+  /// than their bound (tav::OutputBound).
   void serve(dpIOHandler* server);
 
   /// Leaves `dispatcher` (null: the one linked to). Does nothing when not linked.
@@ -110,8 +111,8 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler, private tav::B
   /// closed before CORBA_COMM_FAILURE is raised, or CORBA_TRANSIENT for a CloseConnection.
   /// It never waits, unless `may_wait` lets it block until a message begins. On an accepted
   /// connection, a message that stops arriving ends in CORBA_COMM_FAILURE (tav::ArrivalClock), and
-  /// one that may read no more of its body for now reads nothing until the budget wakes it
-  /// (tav::BodyBudget).
+  /// one that may read no more of its body for now waits until the budget lets it go on, or ends
+  /// in CORBA_COMM_FAILURE with minor ENOBUFS once the budget refuses it (tav::BodyBudget).
   /// On an outgoing one, a reply larger than any body may be fails its own call alone, with
   /// CORBA_IMP_LIMIT (minor EMSGSIZE, COMPLETED_YES), and is skipped, unless its reply header is
   /// larger than the reader's stage: then the connection is closed.
@@ -122,7 +123,8 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler, private tav::B
 
   /// Like `try_receive`, but waits for the message, without running the dispatcher. A time-out
   /// raises CORBA_NO_RESPONSE, and in mid-message closes the connection. A body that waits for the
-  /// budget is looked at again a few times a second until its time-out.
+  /// budget waits through it (tav::BodyBudget::wait_here); one that the budget refuses ends in
+  /// CORBA_COMM_FAILURE with minor ENOBUFS.
   virtual TAVGIOPMessage* receive(unsigned long timeout);
 
   // The client's side.
@@ -206,12 +208,19 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler, private tav::B
   void cut_off();
   void lose_output();
   void follow_queue();
+  void follow_hold();
+  /// Whether input is to be held: while the queue is full, or while the queues of the process are
+  /// past their bound.
+  bool must_hold_input() const {
+    return _output.size() > kMostQueued || (_serving && tav::OutputBound::holds_input());
+  }
+  void follow_input();
   void watch(dpDispatcher* dispatcher, dpIOHandler* handler);
   void announce_pending();
   void watch_arrival();
   void await_budget();
   void budget_ready() override;
-  void resume_input();
+  void budget_refused() override;
   void give_up_arrival(int error);
   /// Whether input is held only while the replies of every connection together pass their bound:
   /// not this peer's doing, unlike a queue of its own that it leaves unread.
@@ -241,10 +250,15 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler, private tav::B
   // Null while not linked.
   dpDispatcher* _dispatcher = nullptr;
   int _linked_fd = -1;
-  // Who reads when input comes, and whether it is kept from reading: while the queue is full, or
-  // while the queues of the process are past their bound (tav::OutputBound).
+  // Who reads when input comes, and whether it is kept from reading between messages: while the
+  // queue is full, or while the queues of the process are past their bound (tav::OutputBound). It
+  // also reads nothing while the body under way waits for the budget, which owns that wait.
   dpIOHandler* _input_handler = nullptr;
   bool _input_held = false;
+  // Whether the input is to be held once the message under way has come, and whether the
+  // dispatcher reads nothing of it now.
+  bool _hold_due = false;
+  bool _input_paused = false;
   // Whether the connection serves requests, whose input the process holds past the bound.
   bool _serving = false;
   // Whether the clock of arrivals has the connection in view.

@@ -28,14 +28,14 @@ class TAVGIOPMessage : public TAVResource {
   /// nobody else holds, down to a request's key and principal.
   bool is_recyclable() const;
 
-  /// Counts `body` against the process's budget of bodies for as long as the message holds its
+  /// Counts `share` against the process's budget of bodies for as long as the message holds its
   /// body, so that the body of a request counts until its servant has returned.
-  void hold(tav::BodyBudget::Body&& body) { _held = std::move(body); }
+  void keep_share(tav::BodyBudget::Share&& share) { _share = std::move(share); }
 
   /// Lets go of the body, which a message kept for reuse must not keep from the next message.
   void drop_body() {
     _buffer = nullptr;
-    _held.give_back();
+    _share.give_back();
   }
 
  protected:
@@ -47,7 +47,7 @@ class TAVGIOPMessage : public TAVResource {
  private:
   GIOP::MessageHeader _message_header;
   CORBA_MarshalInBuffer_var _buffer;
-  tav::BodyBudget::Body _held;
+  tav::BodyBudget::Share _share;
 };
 
 namespace tav {

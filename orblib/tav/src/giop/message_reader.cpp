@@ -56,12 +56,12 @@ void keep_heap_for(std::size_t message_size) {
 
 TAVGIOPMessage* MessageReader::next(TAVConnection& transport, bool may_wait) {
   // A read that leaves space has emptied the socket, so another would be a wasted system call.
-  bool more_may_be_there = true;
+  // What the budget does not allow waits in the socket, and the peer's flow control holds back the
+  // rest.
+  bool more_may_be_there = !waits_for_budget();
   for (int reads = 0;; ++reads) {
     if (TAVGIOPMessage* message = take_staged()) return message;
-    // What the budget does not allow waits in the socket, and the peer's flow control holds back
-    // the rest.
-    if (_waits_for_budget || !more_may_be_there || reads == kMostReadsAtOnce) return nullptr;
+    if (!more_may_be_there || reads == kMostReadsAtOnce) return nullptr;
     more_may_be_there =
         _under_way ? fill_body(transport) : fill_stage(transport, may_wait && reads == 0);
   }
@@ -78,10 +78,9 @@ bool MessageReader::has_pending() const {
 void MessageReader::reset() {
   _begin = _end = _to_skip = 0;
   _under_way = false;
-  _waits_for_budget = false;
   _reply_header_awaited = false;
   _body = nullptr;
-  _held.give_back();
+  _share.give_back();
 }
 
 void MessageReader::give_up(int error) {
@@ -154,11 +153,11 @@ void MessageReader::begin_body() {
   const bool whole = size <= staged();
   if (_counting) {
     BodyBudget& budget = BodyBudget::instance();
-    if (whole && budget.take_whole(_held, size)) {
+    if (whole && budget.take_whole(_share, size)) {
       take_whole_body();
       return;
     }
-    budget.begin(_held, size);
+    budget.begin(_share, size, whole);
   } else if (whole) {
     take_whole_body();
   }
@@ -170,7 +169,6 @@ inline void MessageReader::take_whole_body() {
   std::copy_n(_stage.get() + _begin, size, _body->buffer());
   _begin += size;
   _received = size;
-  _waits_for_budget = false;
 }
 
 /// Moves into the body what the stage holds of it, within what the budget allows.
@@ -186,7 +184,6 @@ void MessageReader::take_staged_body() {
     if (_received == _header.message_size) break;
     allowed = this->allowed();
   }
-  _waits_for_budget = _received != _header.message_size && allowed == 0;
 }
 
 /// Makes the buffer of the body, whose `first_part` is about to be copied in.
@@ -204,13 +201,13 @@ inline void MessageReader::make_body(std::size_t first_part) {
 
 /// What the body under way may read now.
 std::size_t MessageReader::allowed() const {
-  if (!_held.is_begun() || _held.is_whole()) return _header.message_size - _received;
-  return BodyBudget::instance().allowance(_held);
+  if (!_share.is_begun() || _share.is_whole()) return _header.message_size - _received;
+  return BodyBudget::instance().allowance(_share);
 }
 
 void MessageReader::count(std::size_t bytes) {
   _received += bytes;
-  if (_held.is_begun() && !_held.is_whole()) BodyBudget::instance().take(_held, bytes);
+  if (_share.is_begun() && !_share.is_whole()) BodyBudget::instance().take(_share, bytes);
 }
 
 /// Reads the header of a reply too large to take, so that its call alone can fail, and skips the
@@ -239,9 +236,8 @@ void MessageReader::skip_oversized_reply() {
 TAVGIOPMessage* MessageReader::finish_message() {
   const TAV_var<CORBA_MarshalInBuffer> body = std::move(_body);
   _under_way = false;
-  _waits_for_budget = false;
   // A body that does not decode gives back at once.
-  const base::ScopeExit give_back([this] { _held.give_back(); });
+  const base::ScopeExit give_back([this] { _share.give_back(); });
   keep_heap_for(_header.message_size);
   body->byte_order(_header.byte_order != 0);
   TAVGIOPMessage* message = nullptr;
@@ -252,7 +248,7 @@ TAVGIOPMessage* MessageReader::finish_message() {
   } else {
     message = TAVGIOPMessage::create(body.get(), _header);
   }
-  if (_held.is_begun()) message->hold(std::move(_held));
+  if (_share.is_begun()) message->keep_share(std::move(_share));
   return message;
 }
 
@@ -274,10 +270,7 @@ bool MessageReader::fill_stage(TAVConnection& transport, bool may_wait) {
 /// for.
 bool MessageReader::fill_body(TAVConnection& transport) {
   const std::size_t allowed = this->allowed();
-  if (allowed == 0) {
-    _waits_for_budget = true;
-    return false;
-  }
+  if (allowed == 0) return false;
   if (!_body) make_body(0);
   if (_received == _body->length()) grow_body();
   const std::size_t wanted = std::min(_body->length() - _received, allowed);

@@ -29,11 +29,11 @@ class MessageReader {
 
   /// The next message, which the caller releases, or null while it is incomplete.
   ///
-  /// Where bodies count (`count_bodies`), a body holds in the process's BodyBudget the bytes of it
-  /// that have been read, and all of it from then until the message lets go of it. A body reads
-  /// no more than its allowance: once that is nothing, `next` returns null and `waits_for_budget`
-  /// tells why, and what the peer sends meanwhile stays in the socket, until a call after the
-  /// budget has woken the body reads on. A reply counts nowhere, since a call of this process
+  /// Where bodies count (`count_bodies`), a body has a share of the process's BodyBudget from the
+  /// time its header is read until its message lets go of it. A body reads no more than its
+  /// allowance: once that is nothing, `next` returns null and `is_kept_by_budget` tells why. While
+  /// the budget has the share wait (BodyBudget::wait), `next` reads nothing, and what the peer
+  /// sends meanwhile stays in the socket. A reply counts nowhere, since a call of this process
   /// waits for it. The reader's stage, a few KiB, counts nowhere either.
   ///
   /// A header that is not GIOP 1.0 comes back at once as a plain TAVGIOPMessage, whatever its
@@ -48,10 +48,14 @@ class MessageReader {
   bool has_pending() const;
 
   /// Whether a message has begun to arrive and its end has not.
-  bool is_mid_message() const {
-    return _under_way || _reply_header_awaited || _to_skip != 0 ||
-           (staged() != 0 && !has_pending());
-  }
+  bool is_mid_message() const { return has_body_under_way() || (staged() != 0 && !has_pending()); }
+
+  /// Whether the header of a message has been read and the rest of it has yet to come.
+  bool has_body_under_way() const { return _under_way || _reply_header_awaited || _to_skip != 0; }
+
+  /// Whether `next` has bytes in hand to look at, or an end to report, which the descriptor will
+  /// not tell of.
+  bool has_staged() const { return staged() != 0 || _ending != 0; }
 
   /// Forgets everything that has arrived.
   void reset();
@@ -70,13 +74,15 @@ class MessageReader {
   bool has_refused_reply() const { return _refused_reply.has_value(); }
   CORBA::ULong take_refused_reply() { return *std::exchange(_refused_reply, {}); }
 
-  /// Whether the body under way could read nothing more at its last read.
-  bool waits_for_budget() const { return _waits_for_budget; }
-  /// Whether the budget lets the body under way read more now.
-  bool may_read_on() const { return allowed() != 0; }
+  /// Whether the budget lets the body under way read nothing more now.
+  bool is_kept_by_budget() const { return _under_way && allowed() == 0; }
+  /// Whether the budget has the body under way wait: `next` reads nothing until it may go on.
+  bool waits_for_budget() const {
+    return _share.is_begun() && BodyBudget::instance().is_waiting(_share);
+  }
 
-  /// The part of the budget that the body under way holds.
-  BodyBudget::Body& body() { return _held; }
+  /// The share of the budget that the body under way holds.
+  BodyBudget::Share& share() { return _share; }
 
   // For a clock that watches how messages arrive.
 
@@ -116,9 +122,8 @@ class MessageReader {
   bool _under_way = false;
   TAV_var<CORBA_MarshalInBuffer> _body;
   std::size_t _received = 0;
-  BodyBudget::Body _held;
+  BodyBudget::Share _share;
 
-  bool _waits_for_budget = false;
   bool _counting = true;
   // A reply too large to take, whose call has yet to hear of it, and whether the reader waits
   // for the rest of its reply header, to learn which call that is.

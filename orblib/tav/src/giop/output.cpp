@@ -61,14 +61,18 @@ void TAVGIOPConn::follow_queue() {
   } else {
     _dispatcher->link(_linked_fd, dpDispatcher::WriteMask, this);
   }
+  follow_hold();
+}
 
-  const bool hold = _output.size() > kMostQueued || (_serving && tav::OutputBound::holds_input());
-  if (hold == _input_held) return;
+/// Holds the input between messages only: a body under way is read to its end, so that a body
+/// whose input the server holds keeps nobody from room in the budget. The message under way holds
+/// it once it has come (`try_receive`), and input that waited reads again once its body may go on.
+void TAVGIOPConn::follow_hold() {
+  const bool wanted = must_hold_input();
+  const bool hold = wanted && !_reader.has_body_under_way();
+  _hold_due = wanted && !hold;
+  const bool paused = hold || _reader.waits_for_budget();
+  if (hold == _input_held && paused == _input_paused) return;
   _input_held = hold;
-  if (hold) {
-    _dispatcher->unlink(_linked_fd, dpDispatcher::ReadMask);
-  } else if (_input_handler && !tav::BodyBudget::is_waiting(_reader.body())) {
-    _dispatcher->link(_linked_fd, dpDispatcher::ReadMask, _input_handler);
-    announce_pending();
-  }
+  follow_input();
 }
