@@ -129,11 +129,6 @@ bool BudgetOrder::take(Entry& entry, std::size_t count, Time now) {
   return true;
 }
 
-void BudgetOrder::count_whole(Entry& entry) {
-  entry.state = State::whole;
-  _whole += entry.size;
-}
-
 void BudgetOrder::let_in_at_hand(Entry& entry) {
   _queue.unlink(entry);
   count_whole(entry);

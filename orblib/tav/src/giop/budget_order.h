@@ -152,6 +152,12 @@ class BudgetOrder {
     count_whole(entry);
     return true;
   }
+  /// Takes the whole `entry` out of the budget: the quick way of `leave`.
+  void give_back_whole(Entry& entry) {
+    _whole -= entry.size;
+    ++_moves;
+    entry.state = State::none;
+  }
 
   /// Puts the empty `entry`, of its size, in the budget at `now`: counted whole at once when it
   /// is at hand (or empty) and unheld room holds it, booked when it may be let in in turn, else
@@ -200,7 +206,10 @@ class BudgetOrder {
     return a.remainder() < b.remainder() || (a.remainder() == b.remainder() && a.began < b.began);
   }
   List& list_of(State state);
-  void count_whole(Entry& entry);
+  void count_whole(Entry& entry) {
+    entry.state = State::whole;
+    _whole += entry.size;
+  }
   void book(Entry& entry, Time now);
   static void start_trial(Entry& entry, Time now);
   void link_trailing(Entry& entry);
