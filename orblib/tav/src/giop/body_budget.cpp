@@ -49,8 +49,12 @@ BodyBudget::BodyBudget() : _mark(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
 }
 
 void BodyBudget::Share::give_back_held() noexcept {
-  _budget->stop_waiting(*this);
-  _order->leave(_entry);
+  if (is_whole()) {
+    _order->give_back_whole(_entry);
+  } else {
+    _budget->stop_waiting(*this);
+    _order->leave(_entry);
+  }
   _order = nullptr;
   _budget->changed();
 }

@@ -129,11 +129,6 @@ bool BudgetOrder::take(Entry& entry, std::size_t count, Time now) {
   return true;
 }
 
-void BudgetOrder::count_whole(Entry& entry) {
-  entry.state = State::whole;
-  _whole += entry.size;
-}
-
 void BudgetOrder::let_in_at_hand(Entry& entry) {
   _queue.unlink(entry);
   count_whole(entry);
@@ -231,7 +226,7 @@ bool BudgetOrder::admit_step(Time now) {
 }
 
 /// Takes back the bookings of bodies far behind `first`, the farthest first, until its remainder
-/// fits in what is free. When they cannot make that room with every slack kept, the bookings of
+/// fits in what is free. When they cannot make that room, the bookings of
 /// bodies that have gone silent stay taken back, since they keep others from room that they do
 /// not use, and the others are given back.
 BudgetOrder::Room BudgetOrder::make_room(const Entry& first, Time now) {
@@ -246,7 +241,7 @@ BudgetOrder::Room BudgetOrder::make_room(const Entry& first, Time now) {
     Entry* farthest = nullptr;
     double farthest_time = 0;
     for (Entry* each = _booked_list.first; each; each = each->after) {
-      if (!is_far_behind(*each, first, now) || !stays_sound(*each)) continue;
+      if (!is_far_behind(*each, first, now)) continue;
       const double time = time_to_finish(*each, now);
       if (!farthest || time > farthest_time ||
           (time == farthest_time && each->remainder() > farthest->remainder())) {
@@ -303,25 +298,6 @@ double BudgetOrder::time_to_finish(const Entry& booked, Time now) {
   if (taken == 0) return kNever;
   const double elapsed = std::chrono::duration<double>(now - booked.booked_at).count();
   return static_cast<double>(booked.remainder()) * elapsed / static_cast<double>(taken);
-}
-
-bool BudgetOrder::stays_sound(const Entry& extra) const {
-  const auto capacity = static_cast<std::int64_t>(_capacity);
-  auto behind = static_cast<std::int64_t>(_trailing_arrived + extra.arrived);
-  const auto sound = [&](const Entry& each) {
-    const std::int64_t slack = capacity - behind - static_cast<std::int64_t>(each.remainder());
-    behind -= static_cast<std::int64_t>(each.arrived);
-    return each.arrived == 0 || slack >= 0;
-  };
-  bool placed = false;
-  for (const Entry* each = _trailing.first; each; each = each->after) {
-    if (!placed && goes_before(extra, *each)) {
-      placed = true;
-      if (!sound(extra)) return false;
-    }
-    if (!sound(*each)) return false;
-  }
-  return placed || sound(extra);
 }
 
 }  // namespace tav

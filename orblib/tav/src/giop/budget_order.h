@@ -19,7 +19,8 @@ class BudgetWaiter;
 /// - booked (let in): it holds what has arrived and books its remainder. It may take its
 ///   remainder, as far as no byte holds that room: whole bodies taken out of turn may use booked
 ///   room for as long as they are served.
-/// - trailing (its booking taken back): it holds what has arrived and books nothing. The trailing
+/// - trailing (its booking taken back, or let in from the head of the queue without one): it
+///   holds what has arrived and books nothing. The trailing
 ///   bodies are kept in order of remainder, the least first, ties by the time they began, and take
 ///   bytes by the rule of slack below, from room that is neither held nor booked.
 /// Whole bodies are counted together. Of the capacity C, W is held whole, A has arrived of the
@@ -43,15 +44,15 @@ class BudgetWaiter;
 ///   trailing bodies hold) keeps the queue out; while none does, the head of the queue is booked
 ///   when its size fits in `free`. When the first in turn (that trailing waiter which lacks least,
 ///   else the head of the queue) does not fit, bookings are taken back from booked bodies that
-///   have fallen far behind it, the farthest first, if together they make room for it and every
-///   trailing body keeps its slack; then it is booked. Otherwise only the bookings of bodies gone
+///   have fallen far behind it, the farthest first, if together they make room for it; then it is
+///   booked. Otherwise only the bookings of bodies gone
 ///   silent are taken back, and a head that does not fit goes on as a trailing body: it holds
 ///   only what arrives, so that room that has not arrived keeps nobody behind it out, and while
 ///   it waits and could be booked it keeps the queue out in its turn.
-/// - A booked body has fallen far behind when it has been booked for at least `kTrial`, waits for
-///   nobody, and is silent (took no byte in the last `kTrial`), or lacks more than the first in
-///   turn and would need more than `kFarBehind` to finish at the pace it has kept since it was
-///   booked.
+/// - A booked body has fallen far behind when its trial (from its booking, or from its last wake-up
+///   while booked) has lasted at least `kTrial`, it waits for nobody, and it is silent (took no
+///   byte in the last `kTrial`), or lacks more than the first in turn and would need more than
+///   `kFarBehind` to finish at the pace it has kept in its trial.
 ///
 /// Why no deadlock: A + R never exceeds C. Booking needs the remainder to fit in `free`; a booked
 /// body that takes moves bytes from R to A; a trailing one takes no more than `free`; a whole
@@ -61,11 +62,13 @@ class BudgetWaiter;
 /// whole ones standing first: taking within the slack keeps every slack, since the bodies before
 /// the taker's new place lose of their slack only what it took, its own slack does not fall, and
 /// those behind it do not change; and the first trailing body with bytes lacks at most its slack,
-/// so once those before it are served it can finish. Taking a booking back is refused where it
-/// would leave a slack negative. A queued body holds nothing, and is let in once room comes back,
-/// which it does while peers send and servants answer. The one cycle left is a servant whose call
-/// needs the budget that its own body holds; then nothing moves, and the refusal of a waiter once
-/// its budget has stalled (BodyBudget) breaks it.
+/// so once those before it are served it can finish. Taking a booking back keeps every slack: the
+/// slack of a trailing body that the taken body goes behind is at least C - A - R, less its own
+/// remainder, plus the taken body's remainder, which is larger; the taken body's own slack is at
+/// least C - A - R, which is not negative. A queued body holds nothing, and is let in once room
+/// comes back, which it does while peers send and servants answer. The one cycle left is a servant
+/// whose call needs the budget that its own body holds; then nothing moves, and the refusal of a
+/// waiter once its budget has stalled (BodyBudget) breaks it.
 ///
 /// Why no starvation: nothing passes the head of the queue but whole bodies in memory, which give
 /// back at once, and bodies booked while the head goes on as a trailing body. While a trailing
@@ -149,6 +152,12 @@ class BudgetOrder {
     count_whole(entry);
     return true;
   }
+  /// Takes the whole `entry` out of the budget: the quick way of `leave`.
+  void give_back_whole(Entry& entry) {
+    _whole -= entry.size;
+    ++_moves;
+    entry.state = State::none;
+  }
 
   /// Puts the empty `entry`, of its size, in the budget at `now`: counted whole at once when it
   /// is at hand (or empty) and unheld room holds it, booked when it may be let in in turn, else
@@ -197,7 +206,10 @@ class BudgetOrder {
     return a.remainder() < b.remainder() || (a.remainder() == b.remainder() && a.began < b.began);
   }
   List& list_of(State state);
-  void count_whole(Entry& entry);
+  void count_whole(Entry& entry) {
+    entry.state = State::whole;
+    _whole += entry.size;
+  }
   void book(Entry& entry, Time now);
   static void start_trial(Entry& entry, Time now);
   void link_trailing(Entry& entry);
@@ -209,8 +221,6 @@ class BudgetOrder {
   static bool is_silent(const Entry& booked, Time now);
   bool is_far_behind(const Entry& booked, const Entry& first, Time now) const;
   static double time_to_finish(const Entry& booked, Time now);
-  /// Whether the trailing order keeps every slack with `extra` put in it.
-  bool stays_sound(const Entry& extra) const;
   Entry* first_trailing_waiter() const;
   Entry* head_of_queue() const;
 
