@@ -93,9 +93,10 @@ TEST(BudgetWaiters, AFirstWaitWithEveryDescriptorThatADispatcherWatchesInUseIsRe
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    fill_descriptors();
-    // The process's budget made its descriptor at start-up, so its first wait is watched.
+    // The adapter makes the process's budget at start-up, before connections take the
+    // descriptors, so its first wait is watched.
     BodyBudget& process = BodyBudget::instance();
+    fill_descriptors();
     BodyBudget::Share holder;
     BodyBudget::Share body;
     const bool whole = process.take_whole(holder, BodyBudget::kLargeBudget);

@@ -75,9 +75,12 @@ std::optional<unsigned long> limit_given(TAVAdapter& adapter, const char* proper
 /// The limits that the adapter's words give. Each that is not given keeps its value.
 void set_limits(TAVAdapter& adapter) {
   tav::ArrivalLimits& arrival = tav::ArrivalClock::instance().limits;
+  // The budget of bodies is made with the first adapter, before connections take the descriptors
+  // that its own descriptor needs.
+  tav::BodyBudget& budget = tav::BodyBudget::instance();
   if (const auto given = limit_given(adapter, "OAreadTimeout", kMostSeconds)) {
     arrival.timeout = *given;
-    tav::BodyBudget::instance().timeout(*given);
+    budget.timeout(*given);
   }
   if (const auto given = limit_given(adapter, "OAoutputMax", kMostOutputMiB)) {
     TAVGIOPConn::most_queued_in_process(static_cast<std::size_t>(*given) << kMiB);

@@ -24,10 +24,6 @@ constexpr BodyBudget::Clock::duration kBetweenLooks = BudgetOrder::kTrial;
 /// holder is let in, not refused.
 constexpr BodyBudget::Clock::duration kHoldersGivenUp = std::chrono::seconds(1) + kBetweenLooks;
 
-/// The budget of the process is made with the process, before any connection takes the low
-/// descriptors.
-[[maybe_unused]] const BodyBudget& made_at_start_up = BodyBudget::instance();
-
 /// Stands for a wait outside the dispatcher, which is told nothing: it looks for itself.
 struct WaitHere final : BudgetWaiter {
   void budget_ready() override {}
