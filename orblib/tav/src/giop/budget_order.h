@@ -50,9 +50,11 @@ class BudgetWaiter;
 ///   only what arrives, so that room that has not arrived keeps nobody behind it out, and while
 ///   it waits and could be booked it keeps the queue out in its turn.
 /// - A booked body has fallen far behind when its trial (from its booking, or from its last wake-up
-///   while booked) has lasted at least `kTrial`, it waits for nobody, and it is silent (took no
-///   byte in the last `kTrial`), or lacks more than the first in turn and would need more than
-///   `kFarBehind` to finish at the pace it has kept in its trial.
+///   while booked) has lasted at least `kTrial`, it waits for nobody, and it is silent, or lacks
+///   more than the first in turn and would need more than `kFarBehind` to finish at the pace it has
+///   kept in its trial. A body is silent when it has taken nothing since the bytes that came with
+///   its header, or nothing for `kSilence`: an honest peer on a slow link sends its bytes in
+///   pieces, and a crowd of them must not take one another's bookings between two pieces.
 ///
 /// Why no deadlock: A + R never exceeds C. Booking needs the remainder to fit in `free`; a booked
 /// body that takes moves bytes from R to A; a trailing one takes no more than `free`; a whole
@@ -84,9 +86,10 @@ class BudgetOrder {
   using Clock = std::chrono::steady_clock;
   using Time = Clock::time_point;
 
-  /// How long a booked body is watched before its pace tells anything, and the silence after
-  /// which it has fallen behind whatever it lacks.
+  /// How long a booked body is watched before its pace tells anything.
   static constexpr Clock::duration kTrial = std::chrono::milliseconds(250);
+  /// The silence after which a body that has moved has fallen behind whatever it lacks.
+  static constexpr Clock::duration kSilence = std::chrono::seconds(2);
   /// The time to finish, at a booked body's own pace, past which it has fallen behind one that
   /// lacks less.
   static constexpr Clock::duration kFarBehind = std::chrono::seconds(2);
