@@ -442,10 +442,10 @@ class RandomRun {
   }
 
   bool is_silent(const Body& body) const {
-    return _world.now - body.last_take >= BudgetOrder::kTrial;
+    return _world.now - body.last_take >= BudgetOrder::kSilence;
   }
 
-  /// By the model's own records: booked for a trial, waiting for nobody, and silent for a trial
+  /// By the model's own records: booked for a trial, waiting for nobody, and silent for a while
   /// or, at its pace, far from its end.
   bool was_far_behind(const Body& body) const {
     const Time now = _world.now;
@@ -560,7 +560,7 @@ Reached run_seeds(std::size_t small_capacity, std::size_t large_capacity, int le
 }
 
 TEST(Budget, RandomRunsThatFillBothBudgetsKeepTheRuleAndEveryBodyAbleToFinish) {
-  const Reached reached = run_seeds(BodyBudget::kSmallBudget, BodyBudget::kLargeBudget, 2000);
+  const Reached reached = run_seeds(BodyBudget::kSmallBudget, BodyBudget::kLargeBudget, 2500);
   // The runs reach the edge of both budgets, where a careless rule would overflow them.
   EXPECT_GT(reached.most_held[0], BodyBudget::kSmallBudget - kMiB);
   EXPECT_GT(reached.most_held[1], BodyBudget::kLargeBudget - 40 * kMiB);
@@ -572,7 +572,7 @@ TEST(Budget, RandomRunsInBudgetsOfAFewBodiesKeepTheRuleAndEveryBodyAbleToFinish)
   // The same bodies in budgets that a few of them fill, where every rule meets every other.
   constexpr std::size_t kSmall = 4 * kMiB;
   constexpr std::size_t kLarge = 24 * kMiB;
-  const Reached reached = run_seeds(kSmall, kLarge, 1500);
+  const Reached reached = run_seeds(kSmall, kLarge, 2000);
   EXPECT_GT(reached.most_held[0], kSmall - kStage);
   EXPECT_GT(reached.most_held[1], kLarge - 4 * kMiB);
   EXPECT_GT(reached.whole_refused, 100u);
@@ -612,43 +612,54 @@ class Hand {
 };
 
 TEST(Budget, ACrowdOfEqualBodiesAdvancesSideBySideAndTheRestAreLetInInTurnHoldingNothing) {
-  // 160 bodies of 1 MiB, whose peers send 64 KiB a second each, in tenths: 64 fit in the budget
-  // at once.
-  Hand hand(BodyBudget::kSmallBudget);
-  std::vector<BudgetOrder::Entry*> crowd;
-  for (int i = 0; i < 160; ++i) crowd.push_back(&hand.begin(kMiB));
-  hand.pass(milliseconds(1));
-  const auto in_state = [&](State state) {
-    return std::count_if(crowd.begin(), crowd.end(),
-                         [&](const BudgetOrder::Entry* e) { return e->state == state; });
+  // 160 bodies of 1 MiB: 64 fit in the budget at once. A peer on a slow link sends in pieces, with
+  // gaps longer than a trial between them.
+  struct Case {
+    const char* name;
+    std::size_t rate;  // bytes a second, of each peer
+    milliseconds every;
   };
-  EXPECT_EQ(in_state(State::booked), 64);
-  std::size_t served = 0;
-  int tenths = 0;
-  for (; served < crowd.size() && tenths < 1000; ++tenths) {
-    for (BudgetOrder::Entry* entry : crowd) {
-      if (entry->state == State::whole || entry->state == State::none) continue;
-      // Those not let in hold nothing, and take nothing.
-      if (entry->state != State::booked) {
-        ASSERT_EQ(entry->arrived, 0u) << "a body not let in took bytes";
-        continue;
+  for (const Case& each : {Case{"64 KiB/s in tenths", 64 * kKiB, milliseconds(100)},
+                           Case{"16 KiB/s in pieces of 8 KiB", 16 * kKiB, milliseconds(500)}}) {
+    SCOPED_TRACE(each.name);
+    Hand hand(BodyBudget::kSmallBudget);
+    std::vector<BudgetOrder::Entry*> crowd;
+    for (int i = 0; i < 160; ++i) crowd.push_back(&hand.begin(kMiB));
+    hand.pass(milliseconds(1));
+    const auto in_state = [&](State state) {
+      return std::count_if(crowd.begin(), crowd.end(),
+                           [&](const BudgetOrder::Entry* e) { return e->state == state; });
+    };
+    EXPECT_EQ(in_state(State::booked), 64);
+    const std::size_t piece = each.rate * static_cast<std::size_t>(each.every.count()) / 1000;
+    const int pieces_a_body = static_cast<int>(kMiB / piece);
+    std::size_t served = 0;
+    int looks = 0;
+    for (; served < crowd.size() && looks < 10 * pieces_a_body; ++looks) {
+      for (BudgetOrder::Entry* entry : crowd) {
+        if (entry->state == State::whole || entry->state == State::none) continue;
+        // Those not let in hold nothing, and take nothing.
+        if (entry->state != State::booked) {
+          ASSERT_EQ(entry->arrived, 0u) << "a body not let in took bytes";
+          continue;
+        }
+        hand.take(*entry, std::min(piece, entry->remainder()));
       }
-      hand.take(*entry, std::min<std::size_t>(64 * kKiB / 10, entry->remainder()));
+      // Equal peers never take bookings from one another: no body that sent is trailing.
+      ASSERT_TRUE(std::none_of(crowd.begin(), crowd.end(), [](const BudgetOrder::Entry* e) {
+        return e->state == State::trailing && e->arrived != 0;
+      })) << "a booking went from an equal peer";
+      for (BudgetOrder::Entry* entry : crowd) {
+        if (entry->state != State::whole) continue;
+        hand.leave(*entry);
+        ++served;
+      }
+      hand.pass(each.every);
     }
-    // Equal peers never take bookings from one another: no body that sent is trailing.
-    ASSERT_TRUE(std::none_of(crowd.begin(), crowd.end(), [](const BudgetOrder::Entry* e) {
-      return e->state == State::trailing && e->arrived != 0;
-    })) << "a booking went from an equal peer";
-    for (BudgetOrder::Entry* entry : crowd) {
-      if (entry->state != State::whole) continue;
-      hand.leave(*entry);
-      ++served;
-    }
-    hand.pass(milliseconds(100));
+    // Three rounds side by side, where one body at a time would take 160 of them.
+    EXPECT_EQ(served, crowd.size());
+    EXPECT_LE(looks, 3 * (pieces_a_body + 1) + 3);
   }
-  // Three rounds of 16 s each, side by side, where one body at a time would take 160 times 16.
-  EXPECT_EQ(served, crowd.size());
-  EXPECT_LE(tenths, 3 * 165);
 }
 
 TEST(Budget, ABookingOfAPeerThatStopsOrCrawlsGoesBackOnceAnHonestRequestWaits) {
@@ -668,7 +679,8 @@ TEST(Budget, ABookingOfAPeerThatStopsOrCrawlsGoesBackOnceAnHonestRequestWaits) {
       hand.pass(milliseconds(100));
       EXPECT_EQ(hog.state, State::booked) << "before a trial";
     }
-    for (int tenth = 3; tenth <= 5 && hog.state == State::booked; ++tenth) {
+    // A trial for the hog's pace, and a silence for the announcer.
+    for (int tenth = 3; tenth <= 12 && hog.state == State::booked; ++tenth) {
       if (each.every_tenth != 0) hand.take(hog, each.every_tenth);
       hand.pass(milliseconds(100));
     }

@@ -278,8 +278,6 @@ BudgetOrder::Room BudgetOrder::make_room(const Entry& first, Time now) {
 }
 
 bool BudgetOrder::is_silent(const Entry& booked, Time now) {
-  // A peer that announced a body and sent what came with its header has sent all it will.
-  if (!booked.moved) return now - booked.last_take >= kTrial;
   return now - booked.last_take >= kSilence;
 }
 

@@ -52,9 +52,9 @@ class BudgetWaiter;
 /// - A booked body has fallen far behind when its trial (from its booking, or from its last wake-up
 ///   while booked) has lasted at least `kTrial`, it waits for nobody, and it is silent, or lacks
 ///   more than the first in turn and would need more than `kFarBehind` to finish at the pace it has
-///   kept in its trial. A body is silent when it has taken nothing since the bytes that came with
-///   its header, or nothing for `kSilence`: an honest peer on a slow link sends its bytes in
-///   pieces, and a crowd of them must not take one another's bookings between two pieces.
+///   kept in its trial. A body is silent when it has taken nothing for `kSilence`: an honest peer
+///   on a slow link sends its bytes in pieces, and a crowd of them must not take one another's
+///   bookings between two pieces.
 ///
 /// Why no deadlock: A + R never exceeds C. Booking needs the remainder to fit in `free`; a booked
 /// body that takes moves bytes from R to A; a trailing one takes no more than `free`; a whole
@@ -88,8 +88,10 @@ class BudgetOrder {
 
   /// How long a booked body is watched before its pace tells anything.
   static constexpr Clock::duration kTrial = std::chrono::milliseconds(250);
-  /// The silence after which a body that has moved has fallen behind whatever it lacks.
-  static constexpr Clock::duration kSilence = std::chrono::seconds(2);
+  /// The silence after which a booked body has fallen behind whatever it lacks: longer than the
+  /// gap between two pieces of a peer on a slow link, which TCP fills at any rate above a segment
+  /// a second.
+  static constexpr Clock::duration kSilence = std::chrono::seconds(1);
   /// The time to finish, at a booked body's own pace, past which it has fallen behind one that
   /// lacks less.
   static constexpr Clock::duration kFarBehind = std::chrono::seconds(2);
