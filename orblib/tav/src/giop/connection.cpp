@@ -45,7 +45,8 @@ TAVGIOPConn::TAVGIOPConn(TAVConnection* transport)
 
 TAVGIOPConn::~TAVGIOPConn() {
   if (_arrival_watched) tav::ArrivalClock::instance().forget(*this);
-  tav::BodyBudget::instance().stop_waiting(_reader.share());
+  // A process that serves nothing never makes the budget, nor its descriptor.
+  if (_reader.waits_for_budget()) tav::BodyBudget::instance().stop_waiting(_reader.share());
   TAVGIOPConn::unlink(nullptr);
   for (const auto& entry : _waiters) dispose(entry.value);
 }
