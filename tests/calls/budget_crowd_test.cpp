@@ -21,10 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::Bytes;
-using Seconds = std::chrono::duration<double>;
 
-constexpr std::size_t kKiB = std::size_t{1} << 10;
-constexpr std::size_t kMiB = std::size_t{1} << 20;
 constexpr int kSocketBuffer = 32 << 10;
 /// What a client hands the socket at a time.
 constexpr std::size_t kPiece = 4 * kKiB;

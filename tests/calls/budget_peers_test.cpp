@@ -20,10 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::Bytes;
-using Seconds = std::chrono::duration<double>;
 
-constexpr std::size_t kKiB = std::size_t{1} << 10;
-constexpr std::size_t kMiB = std::size_t{1} << 20;
 constexpr int kTimeout = 5;
 
 /// Sends `bytes` at about `rate` bytes a second, or as fast as the server takes them while `rate`

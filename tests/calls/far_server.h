@@ -15,6 +15,11 @@
 
 namespace probe {
 
+// The units in which the cases against a far server count.
+inline constexpr std::size_t kKiB = std::size_t{1} << 10;
+inline constexpr std::size_t kMiB = std::size_t{1} << 20;
+using Seconds = std::chrono::duration<double>;
+
 /// The start of a request that announces a body of `size` bytes, of which `sent` follow.
 inline test::Bytes unfinished(std::size_t size, std::size_t sent) {
   test::Bytes start = wire::header(wire::Order::big, wire::kRequest, size).bytes();

@@ -15,9 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::Bytes;
-using Seconds = std::chrono::duration<double>;
 
-constexpr std::size_t kMiB = std::size_t{1} << 20;
 constexpr std::size_t kSmallBudget = 64 * kMiB;
 // Far longer than each case takes while room reaches those that wait for it.
 constexpr int kTimeout = 20;

@@ -19,8 +19,6 @@ namespace {
 using namespace std::chrono_literals;
 using test::Bytes;
 
-constexpr std::size_t kMiB = std::size_t{1} << 20;
-
 /// Whether the socket takes more bytes within `limit`.
 bool writable(int fd, test::Duration limit) {
   pollfd watched{fd, POLLOUT, 0};

@@ -22,10 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 using test::Bytes;
 using Replies = std::vector<std::optional<wire::Message>>;
-using Seconds = std::chrono::duration<double>;
 
-constexpr std::size_t kKiB = std::size_t{1} << 10;
-constexpr std::size_t kMiB = std::size_t{1} << 20;
 constexpr std::size_t kBudget = 256 * kMiB;
 // What the server may hold beside the budget: its stages, its heap's own records, a sanitizer's
 // shadow of the bodies.

@@ -55,20 +55,21 @@ void BudgetOrder::leave(Entry& entry) {
       break;
     case State::booked:
       _booked -= entry.remainder();
-      _arrived -= entry.arrived;
       _booked_list.unlink(entry);
-      if (entry.moved) ++_moves;
       break;
     case State::trailing:
-      _arrived -= entry.arrived;
       _trailing_arrived -= entry.arrived;
       _trailing.unlink(entry);
-      if (entry.moved) ++_moves;
       break;
     case State::whole:
       _whole -= entry.size;
       ++_moves;
       break;
+  }
+  // A body given back under way gives back what has arrived, and moves the budget if it had.
+  if (entry.state == State::booked || entry.state == State::trailing) {
+    _arrived -= entry.arrived;
+    if (entry.moved) ++_moves;
   }
   entry.state = State::none;
   entry.waiter = nullptr;
