@@ -1,7 +1,9 @@
 // The rule of the budget of bodies, driven by long random runs that fill both budgets, with a
 // check of its own after every step: nothing holds more than its budget, every booked body can
-// finish, the trailing bodies stay in a sound order, the queue is let in in turn, a booking is
-// taken back only from a body far behind, and from every state reached all bodies finish.
+// finish, the trailing bodies stay in a sound order, the bodies that wait are let in in turn, a
+// booking is taken back only from a body gone silent or far behind, and from every state reached
+// all bodies finish. Sizes and pieces lie on a coarse lattice, with the budget's own size among
+// them, so that remainders meet what is free and one another exactly, as they do at the edges.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +31,8 @@ using std::chrono::milliseconds;
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 constexpr std::size_t kKiB = std::size_t{1} << 10;
 constexpr std::size_t kStage = std::size_t{16} << 10;
+/// The lattice of sizes and pieces.
+constexpr std::size_t kUnit = 64 * kKiB;
 
 /// Stands for a reader that waits: the order only asks whether an entry has one.
 struct Sleeper final : tav::BudgetWaiter {
@@ -46,9 +50,15 @@ struct Body {
   // The state after the step before, and what the model saw of its booking.
   State was = State::none;
   bool waited = false;
+  std::uint64_t turn_before = 0;
+  bool waited_for_booking = false;
+  // Whether it waited when the budget's callback ran, after the step's own change.
+  bool waits_at_admit = false;
+  std::uint64_t turn = 0;
   Time booked_at{};
   std::size_t arrived_when_booked = 0;
-  Time last_take{};
+  Time paced_at{};
+  std::size_t arrived_when_paced = 0;
 
   std::size_t lacks() const { return size - arrived; }
   bool waits() const { return entry.waiter != nullptr; }
@@ -80,7 +90,10 @@ class World {
         order(body).take(body.entry, step.amount, now);
         body.entry.waiter = nullptr;
         body.arrived += step.amount;
-        body.last_take = now;
+        if (BudgetOrder::keeps_pace(body.arrived - body.arrived_when_paced, now - body.paced_at)) {
+          body.paced_at = now;
+          body.arrived_when_paced = body.arrived;
+        }
         break;
       }
       case Step::wait:
@@ -97,6 +110,7 @@ class World {
         break;
     }
     if (!callback) return;
+    for (auto& [id, body] : bodies) body->waits_at_admit = body->waits();
     // The budget's callback runs after every change: it lets in, and wakes the waiters that may
     // take.
     for (BudgetOrder* each : {&_small, &_large}) {
@@ -224,8 +238,8 @@ class RandomRun {
       return take();
     }
     if (roll >= 16) {
-      static constexpr std::size_t kPauses[] = {1, 20, 100, 300, 3000};
-      return {Step::pass, 0, kPauses[pick(0, 4)]};
+      static constexpr std::size_t kPauses[] = {1, 20, 100, 300, 500, 1000, 3000};
+      return {Step::pass, 0, kPauses[pick(0, 6)]};
     }
     return take();
   }
@@ -233,13 +247,30 @@ class RandomRun {
   Step join() {
     const int id = _world.next_id++;
     const std::size_t kind = pick(0, 19);
-    if (kind < 5) return {Step::join, id, pick(0, kStage), true};
-    if (kind < 15)
-      return {Step::join, id, pick(BodyBudget::kSmallBody / 4, BodyBudget::kSmallBody)};
+    if (kind < 3) return {Step::join, id, pick(0, kStage), true};
+    if (kind < 5) return {Step::join, id, gap(), true};
+    if (kind < 14) return {Step::join, id, kUnit * pick(1, BodyBudget::kSmallBody / kUnit)};
     const std::size_t large = _world.order(false).capacity();
-    if (kind < 18) return {Step::join, id, pick(BodyBudget::kSmallBody + 1, large / 6)};
-    if (kind < 19) return {Step::join, id, pick(large / 6, large / 2)};
-    return {Step::join, id, pick(BodyBudget::kSmallBody + 1, large)};
+    if (kind < 17)
+      return {Step::join, id, kUnit * pick(BodyBudget::kSmallBody / kUnit + 1, large / 6 / kUnit)};
+    if (kind < 19) return {Step::join, id, large / 16 * pick(1, 16)};
+    return {Step::join, id, large};
+  }
+
+  /// A whole small body the size of a gap: what is unheld, or that less a remainder, or the
+  /// difference of two remainders, so that whole bodies meet the edges of the others exactly.
+  std::size_t gap() {
+    const BudgetOrder& order = _world.order(true);
+    const Body* one = any([](const Body& b) { return b.small && is_under_way(b); });
+    const Body* other = any([](const Body& b) { return b.small && is_under_way(b); });
+    std::size_t size = order.unheld();
+    if (one && pick(0, 2) != 0) {
+      const std::size_t lacks = one->lacks();
+      size = pick(0, 1) == 0 && other
+                 ? std::max(lacks, other->lacks()) - std::min(lacks, other->lacks())
+                 : size - std::min(size, lacks);
+    }
+    return std::clamp<std::size_t>(size, 1, BodyBudget::kSmallBody);
   }
 
   /// A peer sends: its reader takes part of its allowance, or waits when that is nothing. A
@@ -257,14 +288,18 @@ class RandomRun {
     const std::size_t allowed = _world.order(*body).allowance(body->entry);
     if (allowed == 0) return {Step::wait, id_of(*body)};
     std::size_t amount = 0;
-    switch (burst ? 0 : pick(0, 4)) {
+    switch (burst ? 0 : pick(0, 5)) {
       case 0:
       case 1:
         amount = allowed;
         break;
       case 2:
-        // A slow peer.
-        amount = pick(1, std::min(allowed, 4 * kKiB));
+        // A slow peer, or one that trickles.
+        amount = pick(0, 1) == 0 ? 1 : pick(1, std::min(allowed, 4 * kKiB));
+        break;
+      case 3:
+        // Pieces of the lattice, which keep remainders on it.
+        amount = allowed < kUnit ? allowed : kUnit * pick(1, allowed / kUnit);
         break;
       default:
         amount = pick(1, allowed);
@@ -279,6 +314,8 @@ class RandomRun {
     for (auto& [id, body] : _world.bodies) {
       body->was = body->entry.state;
       body->waited = body->waits();
+      body->turn_before = body->entry.turn;
+      body->waited_for_booking = waits_for_booking(*body);
     }
     _trailing_waiter_before[0] = has_trailing_waiter(true);
     _trailing_waiter_before[1] = has_trailing_waiter(false);
@@ -286,17 +323,37 @@ class RandomRun {
     _queued_before[1] = has_queued(false);
   }
 
-  /// Whether a trailing body waits that could be booked once the booked and whole bodies are
-  /// served.
-  bool has_trailing_waiter(bool small) const {
+  std::size_t trailing_held(bool small) const {
     std::size_t held = 0;
     for (const auto& [id, body] : _world.bodies) {
       if (body->small == small && body->entry.state == State::trailing) held += body->arrived;
     }
+    return held;
+  }
+
+  /// Whether `body` waits for a booking: queued and not at hand, or trailing, waiting, and able to
+  /// be booked once the booked and whole bodies are served.
+  bool waits_for_booking(const Body& body) const {
+    const BudgetOrder::Entry& entry = body.entry;
+    if (entry.state == State::queued) return !entry.at_hand;
+    return entry.state == State::trailing && body.waits() &&
+           body.lacks() + trailing_held(body.small) <= _world.order(body.small).capacity();
+  }
+
+  /// Of the bodies that wait for a booking, the one with the earliest turn.
+  const Body* first_in_turn(bool small) const {
+    const Body* first = nullptr;
+    for (const auto& [id, body] : _world.bodies) {
+      if (body->small != small || !waits_for_booking(*body)) continue;
+      if (!first || body->entry.turn < first->entry.turn) first = body.get();
+    }
+    return first;
+  }
+
+  bool has_trailing_waiter(bool small) const {
     return std::any_of(_world.bodies.begin(), _world.bodies.end(), [&](const auto& each) {
-      const Body& b = *each.second;
-      return b.small == small && b.entry.state == State::trailing && b.waits() &&
-             b.lacks() + held <= _world.order(small).capacity();
+      return each.second->small == small && each.second->entry.state == State::trailing &&
+             waits_for_booking(*each.second);
     });
   }
   bool has_queued(bool small) const {
@@ -378,35 +435,32 @@ class RandomRun {
   }
 
   void check_letting_in(bool small, const Counts& counts, const Step& step) {
-    bool trailing_waits = false;
-    std::int64_t trailing_held = 0;
-    for (const auto& [id, body] : _world.bodies) {
-      if (body->small == small && body->entry.state == State::trailing) {
-        trailing_held += static_cast<std::int64_t>(body->arrived);
-      }
-    }
-    bool queued = false;
     for (const auto& [id, body] : _world.bodies) {
       if (body->small != small) continue;
       const BudgetOrder::Entry& entry = body->entry;
       if (entry.state == State::queued) {
-        queued |= !entry.at_hand;
         ASSERT_TRUE(body->waits()) << "a queued body waits for nobody";
         ASSERT_FALSE(entry.at_hand && static_cast<std::int64_t>(body->size) <= counts.unheld())
             << "a body at hand is queued while room is unheld";
       }
-      if (entry.state == State::trailing && body->waits()) {
-        ASSERT_GT(static_cast<std::int64_t>(body->lacks()), counts.free())
-            << "a trailing body waits while what it lacks is free";
-        // One that could be booked once the booked and whole bodies are served keeps the queue
-        // out.
-        trailing_waits |=
-            static_cast<std::int64_t>(body->lacks()) + trailing_held <= counts.capacity;
+      if (body->waits() && entry.state != State::queued) {
+        ASSERT_EQ(_world.order(small).allowance(entry), 0u) << "a body waits while it may take";
+      }
+      if (body->was == State::none && entry.is_under_way()) {
+        // Only bodies gone silent in the same step come after it.
+        ASSERT_TRUE(std::all_of(_world.bodies.begin(), _world.bodies.end(), [&](const auto& other) {
+          const Body& o = *other.second;
+          return &o == body.get() || o.small != small || !o.entry.is_under_way() ||
+                 o.entry.turn != o.turn_before || o.entry.turn < entry.turn;
+        })) << "a new body did not take the last turn";
       }
     }
-    // Nothing keeps a head out but a trailing body that waits: it is booked, or goes on trailing.
-    ASSERT_FALSE(queued && !trailing_waits) << "the head of the queue was not let in";
-    bool booked_now = false;
+    // The first in turn is booked once what it lacks is free; until then it trails.
+    if (const Body* first = first_in_turn(small)) {
+      ASSERT_NE(first->entry.state, State::queued) << "the first in turn stays queued";
+      ASSERT_GT(static_cast<std::int64_t>(first->lacks()), counts.free())
+          << "the first in turn waits while what it lacks is free";
+    }
     for (const auto& [id, body] : _world.bodies) {
       if (body->small != small) continue;
       const State state = body->entry.state;
@@ -419,38 +473,71 @@ class RandomRun {
           }
         }
       }
-      if (state == State::booked && body->was == State::queued) {
-        booked_now = true;
-        ASSERT_FALSE(trailing_waits) << "the queue was let in while a trailing body waits";
-      }
-      if (state == State::booked && body->was == State::trailing) booked_now = true;
-      if (state == State::booked && body->was == State::none) {
-        booked_now = true;
+      if (state != State::booked || body->was == State::booked) continue;
+      if (body->was == State::none) {
         ASSERT_EQ(step.kind, Step::join);
         ASSERT_FALSE(_queued_before[small ? 0 : 1] || _trailing_waiter_before[small ? 0 : 1])
             << "a new body was let in before those that wait";
+        continue;
+      }
+      // Booked from a wait: none that waited for a booking before it, and still does, was passed.
+      for (const auto& [other_id, other] : _world.bodies) {
+        if (other->small != small || other.get() == body.get()) continue;
+        ASSERT_FALSE(other->waited_for_booking && waits_for_booking(*other) &&
+                     other->entry.turn < body->turn_before)
+            << "a body was booked before one that waited in an earlier turn";
+      }
+    }
+    check_taken_back(small);
+  }
+
+  /// A booking goes back only from a body gone silent, which loses its turn, or from one far
+  /// behind a body that lacks less and is booked in its place, which keeps its turn.
+  void check_taken_back(bool small) {
+    std::uint64_t latest_kept = 0;
+    bool any_kept = false;
+    for (const auto& [id, body] : _world.bodies) {
+      if (body->small != small || body->was == State::none) continue;
+      const bool taken = body->entry.state == State::trailing && body->was == State::booked;
+      if (!taken || !is_silent(*body)) {
+        ASSERT_EQ(body->entry.turn, body->turn_before) << "a turn changed";
+        latest_kept = std::max(latest_kept, body->entry.turn);
+        any_kept = true;
       }
     }
     for (const auto& [id, body] : _world.bodies) {
       if (body->small != small) continue;
       if (body->entry.state != State::trailing || body->was != State::booked) continue;
       ++taken_back;
-      ASSERT_TRUE(was_far_behind(*body)) << "a booking was taken back from a body not far behind";
-      ASSERT_TRUE(booked_now || is_silent(*body))
-          << "a booking of a body that sends was taken back and nobody was booked";
+      if (is_silent(*body)) {
+        ASSERT_TRUE(!any_kept || body->entry.turn > latest_kept)
+            << "a body gone silent kept its turn";
+        continue;
+      }
+      ASSERT_TRUE(was_far_behind(*body)) << "a booking was taken back from a body that keeps pace";
+      const bool made_room =
+          std::any_of(_world.bodies.begin(), _world.bodies.end(), [&](const auto& each) {
+            const Body& other = *each.second;
+            return other.small == small && other.entry.state == State::booked &&
+                   other.was != State::booked && other.lacks() < body->lacks();
+          });
+      ASSERT_TRUE(made_room) << "a booking was taken back and no body that lacks less was booked";
     }
   }
 
+  /// By the model's own records: booked, waiting for nobody when the budget looked, and short of
+  /// the least pace since it last kept it, for at least the time over which it is judged.
   bool is_silent(const Body& body) const {
-    return _world.now - body.last_take >= BudgetOrder::kSilence;
+    const auto since = _world.now - body.paced_at;
+    return !body.waits_at_admit && since >= BudgetOrder::kSilence &&
+           !BudgetOrder::keeps_pace(body.arrived - body.arrived_when_paced, since);
   }
 
-  /// By the model's own records: booked for a trial, waiting for nobody, and silent for a while
-  /// or, at its pace, far from its end.
+  /// By the model's own records: booked for a trial, waiting for nobody, and, at its pace, far
+  /// from its end.
   bool was_far_behind(const Body& body) const {
     const Time now = _world.now;
-    if (body.waited || now - body.booked_at < BudgetOrder::kTrial) return false;
-    if (is_silent(body)) return true;
+    if (body.waits_at_admit || now - body.booked_at < BudgetOrder::kTrial) return false;
     const std::size_t taken = body.arrived - body.arrived_when_booked;
     if (taken == 0) return true;
     const double elapsed = std::chrono::duration<double>(now - body.booked_at).count();
@@ -462,11 +549,10 @@ class RandomRun {
   /// A body booked, or woken from a wait while booked, begins a trial of its pace.
   void note_bookings() {
     for (auto& [id, body] : _world.bodies) {
-      const bool woken = body->waited && !body->waits();
+      const bool woken = body->waits_at_admit && !body->waits();
       if (body->entry.state == State::booked && (body->was != State::booked || woken)) {
-        body->booked_at = _world.now;
-        body->last_take = _world.now;
-        body->arrived_when_booked = body->arrived;
+        body->booked_at = body->paced_at = _world.now;
+        body->arrived_when_booked = body->arrived_when_paced = body->arrived;
       }
     }
   }

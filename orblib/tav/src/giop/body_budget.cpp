@@ -96,19 +96,27 @@ void BodyBudget::wait(Share& share, BudgetWaiter& waiter) {
   const Clock::time_point now = Clock::now();
   look_again(dispatcher, now, watch(dispatcher));
   BudgetOrder::Entry& entry = share._entry;
-  if (!entry.waiter) {
-    ++_waiting;
-    entry.waits_since = now;
-  }
+  if (!entry.waiter) begin_waiting(share, now);
   entry.waiter = &waiter;
-  note_movement(now);
   // Room may be made for it at once, by taking back a booking.
   dispatcher.setReady(_mark.get(), dpDispatcher::ReadMask);
 }
 
 void BodyBudget::stop_waiting(Share& share) noexcept {
   if (!std::exchange(share._entry.waiter, nullptr)) return;
-  --_waiting;
+  --movement_of(*share._order).waiting;
+}
+
+/// Counts `share` among the waiters from `now`. A budget that nobody waited for has not stalled
+/// for anybody: its pace is watched from the first wait on.
+void BodyBudget::begin_waiting(Share& share, Clock::time_point now) {
+  note_movement(now);
+  Movement& movement = movement_of(*share._order);
+  if (movement.waiting++ == 0) {
+    movement.moved = share._order->moved();
+    movement.seen = now;
+  }
+  share._entry.waits_since = now;
 }
 
 /// Links the budget's descriptor on `dispatcher`, unless it is there already, and tells whether
@@ -145,7 +153,7 @@ void BodyBudget::look_again_if_can(dpDispatcher& dispatcher, Clock::time_point n
 }
 
 void BodyBudget::changed() noexcept {
-  if (_waiting == 0 || !_mark) return;
+  if (waiting() == 0 || !_mark) return;
   dpDispatcher& dispatcher = *dpDispatcher::instance();
   if (dispatcher.setReady(_mark.get(), dpDispatcher::ReadMask) != 0) return;
   // The process dispatcher was swapped since the last wait: the waiters wait on this one now.
@@ -158,12 +166,12 @@ void BodyBudget::changed() noexcept {
   }
 }
 
-/// Notes the budgets that have moved since the last look.
+/// Notes the budgets whose bytes have kept the least pace since they last did.
 void BodyBudget::note_movement(Clock::time_point now) {
   for (BudgetOrder* order : {&_small, &_large}) {
     Movement& movement = movement_of(*order);
-    if (movement.moves != order->moves()) {
-      movement.moves = order->moves();
+    if (BudgetOrder::keeps_pace(order->moved() - movement.moved, now - movement.seen)) {
+      movement.moved = order->moved();
       movement.seen = now;
     }
   }
@@ -172,8 +180,9 @@ void BodyBudget::note_movement(Clock::time_point now) {
 /// Lets in what the rule lets in, and tells every waiter that may now take some.
 void BodyBudget::wake(Clock::time_point now) {
   for (BudgetOrder* order : {&_small, &_large}) {
-    order->admit(now, [this](BudgetOrder::Entry&, BudgetWaiter& waiter) {
-      --_waiting;
+    Movement& movement = movement_of(*order);
+    order->admit(now, [&movement](BudgetOrder::Entry&, BudgetWaiter& waiter) {
+      --movement.waiting;
       waiter.budget_ready();
     });
   }
@@ -183,7 +192,7 @@ bool BodyBudget::is_overdue(const BudgetOrder& order, const BudgetOrder::Entry& 
                             Clock::time_point now) const {
   if (_timeout == 0 || !entry.waiter) return false;
   const Clock::duration timeout = std::chrono::seconds(_timeout);
-  const Movement& movement = &order == &_small ? _small_moved : _large_moved;
+  const Movement& movement = movement_of(order);
   return now - entry.waits_since >= timeout && now - movement.seen >= timeout + kHoldersGivenUp;
 }
 
@@ -198,7 +207,7 @@ void BodyBudget::refuse_overdue(Clock::time_point now) {
       });
       if (!overdue) break;
       BudgetWaiter* const waiter = std::exchange(overdue->waiter, nullptr);
-      --_waiting;
+      --movement_of(*order).waiting;
       // It may give back, and so change the order: the search begins again.
       waiter->budget_refused();
     }
@@ -210,10 +219,7 @@ BodyBudget::Outcome BodyBudget::wait_here(Share& share, Clock::time_point deadli
   const base::ScopeExit done([&] { stop_waiting(share); });
   for (;;) {
     const Clock::time_point now = Clock::now();
-    if (!entry.waiter) {
-      ++_waiting;
-      entry.waits_since = now;
-    }
+    if (!entry.waiter) begin_waiting(share, now);
     // The dispatcher does not run meanwhile: the wait lets in and looks for itself.
     entry.waiter = &wait_here_waiter;
     note_movement(now);
@@ -232,7 +238,7 @@ int BodyBudget::inputReady(int) {
   const Clock::time_point now = Clock::now();
   wake(now);
   note_movement(now);
-  if (_waiting != 0)
+  if (waiting() != 0)
     look_again_if_can(*dpDispatcher::instance(), now, std::exchange(_linked_anew, false));
   return 0;
 }
@@ -245,7 +251,7 @@ void BodyBudget::timerExpired(long, long) {
   note_movement(now);
   refuse_overdue(now);
   // What the refused gave back may let others in: the mark brings them in the next cycle.
-  if (_waiting == 0) return;
+  if (waiting() == 0) return;
   dpDispatcher& dispatcher = *dpDispatcher::instance();
   try {
     look_again(dispatcher, now, watch(dispatcher));

@@ -36,10 +36,11 @@ class BudgetWaiter {
 /// ready on the process dispatcher of the time while some share waits; the next cycle of that
 /// dispatcher lets in what the rule lets in and wakes every waiter that may now take some. A
 /// timer of its own, on the process dispatcher of the time, looks a few times a second while
-/// there are waiters: bookings of bodies that have fallen far behind are taken back, and a waiter
-/// is refused once neither it nor its budget has moved (BudgetOrder::moves: bytes taken by a body
-/// under way, whole bodies given back) for the time-out. So no waiter stays asleep while it may
-/// take a byte, and only a budget that has stalled refuses.
+/// there are waiters: bookings of bodies gone silent or far behind are taken back, and a waiter
+/// is refused once its budget has stalled for the time-out: since a share of it began to wait,
+/// its bytes (BudgetOrder::moved: taken by bodies under way, given back by whole ones) have not
+/// moved at BudgetOrder::kLeastPace for as long. So no waiter stays asleep while it may take a
+/// byte, a trickle puts no refusal off, and every waiter is let in or refused.
 class BodyBudget final : public dpIOHandler {
  public:
   /// What the large bodies of the whole process may hold together; no body may be larger.
@@ -145,9 +146,11 @@ class BodyBudget final : public dpIOHandler {
   std::size_t held() const { return held_small() + held_large(); }
 
  private:
-  /// When a budget last moved, as far as the looks have seen.
+  /// How a budget has moved, as far as the looks have seen: its shares that wait, and when its
+  /// bytes last kept the least pace, with what had moved then.
   struct Movement {
-    std::uint64_t moves = 0;
+    std::size_t waiting = 0;
+    std::uint64_t moved = 0;
     Clock::time_point seen{};
   };
 
@@ -155,6 +158,11 @@ class BodyBudget final : public dpIOHandler {
   Movement& movement_of(const BudgetOrder& order) {
     return &order == &_small ? _small_moved : _large_moved;
   }
+  const Movement& movement_of(const BudgetOrder& order) const {
+    return &order == &_small ? _small_moved : _large_moved;
+  }
+  std::size_t waiting() const { return _small_moved.waiting + _large_moved.waiting; }
+  void begin_waiting(Share& share, Clock::time_point now);
   void changed() noexcept;
   bool watch(dpDispatcher& dispatcher);
   void look_again(dpDispatcher& dispatcher, Clock::time_point now, bool anew);
@@ -167,7 +175,6 @@ class BodyBudget final : public dpIOHandler {
 
   BudgetOrder _small{kSmallBudget};
   BudgetOrder _large{kLargeBudget};
-  std::size_t _waiting = 0;
   unsigned long _timeout = 60;
   Movement _small_moved;
   Movement _large_moved;

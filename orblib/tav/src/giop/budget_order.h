@@ -14,18 +14,24 @@ class BudgetWaiter;
 /// next. It keeps no clock: the caller gives the time.
 ///
 /// A body under way is in one of three states:
-/// - queued: its header is read, and it holds and takes nothing. The queue is kept in the order
-///   in which bodies began.
+/// - queued: its header is read, and it holds and takes nothing.
 /// - booked (let in): it holds what has arrived and books its remainder. It may take its
 ///   remainder, as far as no byte holds that room: whole bodies taken out of turn may use booked
 ///   room for as long as they are served.
-/// - trailing (its booking taken back, or let in from the head of the queue without one): it
-///   holds what has arrived and books nothing. The trailing
-///   bodies are kept in order of remainder, the least first, ties by the time they began, and take
-///   bytes by the rule of slack below, from room that is neither held nor booked.
+/// - trailing (its booking taken back, or let in from the queue without one): it holds what has
+///   arrived and books nothing. The trailing bodies are kept in order of remainder, the least
+///   first, ties by the time they began, and take bytes by the rule of slack below, from room that
+///   is neither held nor booked.
 /// Whole bodies are counted together. Of the capacity C, W is held whole, A has arrived of the
 /// bodies booked or trailing, and R is the remainders booked: `unheld` is C - W - A, and `free`
 /// is C - W - A - R.
+///
+/// Each body has a turn, the order in which the bodies that wait are let in: the time it began,
+/// or, once it has lost its booking for silence, the time it lost it. The bodies that wait for a
+/// booking are the queued ones and the trailing ones that wait and could be booked once the booked
+/// and whole bodies are served (what they lack fits in C less what the trailing bodies hold); the
+/// first in turn is the one of them with the earliest turn, where a queued body at hand never
+/// counts. A trailing body that could not be booked so waits for the trailing bodies before it.
 ///
 /// The rule:
 /// - A booked body may take min(remainder, unheld).
@@ -37,24 +43,28 @@ class BudgetWaiter;
 /// - A whole body in memory (`take_whole`, and a queued body all of whose bytes are at hand) is
 ///   counted whole, out of turn, whenever `unheld` can hold it: it is served at once and gives
 ///   back, so that a small call never queues behind a crowd of uploads. Queued, it keeps nobody
-///   out; the head of the queue below is the first queued body that is not at hand.
-/// - Letting in (`admit`), again and again while it changes something: a trailing body that waits
-///   and whose remainder fits in `free` is booked again. A trailing body that waits and could be
-///   booked once the booked and whole bodies are served (its remainder fits in C less what the
-///   trailing bodies hold) keeps the queue out; while none does, the head of the queue is booked
-///   when its size fits in `free`. When the first in turn (that trailing waiter which lacks least,
-///   else the head of the queue) does not fit, bookings are taken back from booked bodies that
-///   have fallen far behind it, the farthest first, if together they make room for it; then it is
-///   booked. Otherwise only the bookings of bodies gone
-///   silent are taken back, and a head that does not fit goes on as a trailing body: it holds
-///   only what arrives, so that room that has not arrived keeps nobody behind it out, and while
-///   it waits and could be booked it keeps the queue out in its turn.
-/// - A booked body has fallen far behind when its trial (from its booking, or from its last wake-up
-///   while booked) has lasted at least `kTrial`, it waits for nobody, and it is silent, or lacks
-///   more than the first in turn and would need more than `kFarBehind` to finish at the pace it has
-///   kept in its trial. A body is silent when it has taken nothing for `kSilence`: an honest peer
-///   on a slow link sends its bytes in pieces, and a crowd of them must not take one another's
-///   bookings between two pieces.
+///   out.
+/// - Only the first in turn is booked, once what it lacks fits in `free`; a body that joins is
+///   booked at once only while nobody waits and it fits. When the first in turn does not fit, the
+///   bookings of the bodies gone silent are taken back; then, if that is not enough, those of the
+///   bodies far behind it, the farthest first, but only if together they make room for it. A
+///   queued first in turn that still does not fit goes on as a trailing body in its turn: it holds
+///   only what arrives, so that room that has not arrived keeps nobody behind it out.
+/// - A booked body keeps its booking only at `kLeastPace` while anyone waits. It is silent when,
+///   since its pace was last kept (it was booked, woken from a wait, or had taken that pace's worth
+///   since the time before), at least `kSilence` has passed and it has taken less than `kLeastPace`
+///   for each second of it. A silent body loses its booking and its turn: it keeps only what it
+///   sent, and waits behind those that waited before. A booked body has fallen far behind the
+///   first in turn when its trial (from its booking, or from its last wake-up while booked) has
+///   lasted at least `kTrial`, it lacks more than the first in turn, and it would need more than
+///   `kFarBehind` to finish at the pace kept in its trial; it keeps its turn, and is booked again
+///   before those that began after it. A booked body that waits is never judged: it takes nothing
+///   because the budget lets it take nothing.
+///
+/// What room costs a peer: what has arrived it holds for as long as it keeps sending; a booking
+/// costs `kLeastPace` for each second it is held while anyone waits, so that keeping the small
+/// budget of 64 MiB booked from others takes 64 KiB a second, and the booking lasts no longer than
+/// what it lacks takes at that pace.
 ///
 /// Why no deadlock: A + R never exceeds C. Booking needs the remainder to fit in `free`; a booked
 /// body that takes moves bytes from R to A; a trailing one takes no more than `free`; a whole
@@ -72,29 +82,36 @@ class BudgetWaiter;
 /// whose call needs the budget that its own body holds; then nothing moves, and the refusal of a
 /// waiter once its budget has stalled (BodyBudget) breaks it.
 ///
-/// Why no starvation: nothing passes the head of the queue but whole bodies in memory, which give
-/// back at once, and bodies booked while the head goes on as a trailing body. While a trailing
-/// body waits that could be booked once the bookings are served, no queued body is booked, so
-/// that the room given back goes to it and to the other trailing waiters, which are finitely
-/// many meanwhile; it is booked once its remainder fits, which it does once the bodies booked
-/// before it have finished. One that could not be booked so waits for the trailing bodies before
-/// it, which take room under the rule of slack before it, and finish or are given up. A booking
-/// is taken back only from a body far behind, which keeps what it sent and goes on taking free
-/// room. No body is dropped for its pace.
+/// Why no starvation: nothing passes the first in turn but whole bodies in memory, which give back
+/// at once, and bodies that the rule of slack lets take free room, which hold only what arrives.
+/// The first in turn lacks no more than C less what the trailing bodies hold, so it fits once the
+/// booked bodies finish and the whole ones are served. A booked body finishes, or keeps
+/// `kLeastPace` (and so finishes within what it lacks at that pace), or goes silent within
+/// `kSilence` and a look, and loses its booking and its turn: so a booking is never held for ever
+/// at no cost, and one that has lost its turn is let in again only after all that waited before.
+/// No body is dropped for its pace.
 class BudgetOrder {
  public:
   using Clock = std::chrono::steady_clock;
   using Time = Clock::time_point;
 
-  /// How long a booked body is watched before its pace tells anything.
+  /// How long a booked body is watched before its pace tells whether it is far behind.
   static constexpr Clock::duration kTrial = std::chrono::milliseconds(250);
-  /// The silence after which a booked body has fallen behind whatever it lacks: longer than the
-  /// gap between two pieces of a peer on a slow link, which TCP fills at any rate above a segment
-  /// a second.
+  /// The least pace, in bytes a second, at which a booked body keeps its booking while anyone
+  /// waits, and at which a budget moves.
+  static constexpr std::size_t kLeastPace = 1024;
+  /// The least time over which the pace is judged: longer than the gap between two pieces of a
+  /// peer on a slow link, which TCP fills at any rate above a segment a second.
   static constexpr Clock::duration kSilence = std::chrono::seconds(1);
   /// The time to finish, at a booked body's own pace, past which it has fallen behind one that
   /// lacks less.
   static constexpr Clock::duration kFarBehind = std::chrono::seconds(2);
+
+  /// Whether `bytes` in `elapsed` keep the least pace.
+  static bool keeps_pace(std::uint64_t bytes, Clock::duration elapsed) {
+    return static_cast<double>(bytes) >=
+           static_cast<double>(kLeastPace) * std::chrono::duration<double>(elapsed).count();
+  }
 
   enum class State : std::uint8_t { none, queued, booked, trailing, whole };
 
@@ -102,7 +119,9 @@ class BudgetOrder {
   struct Entry {
     std::size_t size = 0;
     std::size_t arrived = 0;
+    /// When it began, and its turn among those that wait (see above).
     std::uint64_t began = 0;
+    std::uint64_t turn = 0;
     State state = State::none;
     /// Whether all of it is in memory already, so that it may be counted whole once let in.
     bool at_hand = false;
@@ -110,16 +129,13 @@ class BudgetOrder {
     /// waits. The order only asks whether it is set.
     BudgetWaiter* waiter = nullptr;
     Time waits_since{};
-    /// When its trial began (when it was booked, or woken from a wait while booked), what had
-    /// arrived then, and when it last took a byte.
+    /// When its trial began (when it was booked, or woken from a wait while booked), and what had
+    /// arrived then.
     Time booked_at{};
     std::size_t arrived_when_booked = 0;
-    Time last_take{};
-    /// Whether it has taken bytes more than once, which moves the budget.
-    bool moved = false;
-    /// Whether its booking was taken back by the search for room under way, which may yet give
-    /// it back.
-    bool taken_back = false;
+    /// When it last kept the least pace, and what had arrived then.
+    Time paced_at{};
+    std::size_t arrived_when_paced = 0;
     Entry* before = nullptr;
     Entry* after = nullptr;
 
@@ -144,12 +160,9 @@ class BudgetOrder {
   }
   /// The remainders booked.
   std::size_t booked() const { return _booked; }
-  /// Counts the moves of the budget: bytes taken by a body that holds some already, whole bodies
-  /// given back, and bodies given back under way that had moved it. Letting in, first bytes and
-  /// bodies that took bytes once are left out: a crowd of peers that announce bodies and send a
-  /// byte makes them without end, and would keep every waiter behind it for as long as it lasts.
-  /// It stands still while the budget stalls.
-  std::uint64_t moves() const { return _moves; }
+  /// The bytes that have moved through the budget: taken by bodies under way, and given back by
+  /// whole bodies. A budget whose bytes move slower than `kLeastPace` has stalled.
+  std::uint64_t moved() const { return _moved; }
 
   /// Counts the empty `entry` whole with its size, and tells whether what is unheld allowed it.
   bool take_whole(Entry& entry) {
@@ -160,12 +173,12 @@ class BudgetOrder {
   /// Takes the whole `entry` out of the budget: the quick way of `leave`.
   void give_back_whole(Entry& entry) {
     _whole -= entry.size;
-    ++_moves;
+    _moved += entry.size;
     entry.state = State::none;
   }
 
   /// Puts the empty `entry`, of its size, in the budget at `now`: counted whole at once when it
-  /// is at hand (or empty) and unheld room holds it, booked when it may be let in in turn, else
+  /// is at hand (or empty) and unheld room holds it, booked when nobody waits and it fits, else
   /// queued.
   void join(Entry& entry, bool at_hand, Time now);
 
@@ -215,27 +228,36 @@ class BudgetOrder {
     entry.state = State::whole;
     _whole += entry.size;
   }
+  bool fits(const Entry& entry) const {
+    return static_cast<std::int64_t>(entry.remainder()) <= free_room();
+  }
   void book(Entry& entry, Time now);
   static void start_trial(Entry& entry, Time now);
   void link_trailing(Entry& entry);
+  void unlink_trailing(Entry& entry);
+  void take_back(Entry& booked);
   void move_ahead(Entry& entry);
   bool admit_step(Time now);
   void let_in_at_hand(Entry& entry);
-  enum class Room { none, made, silent_taken_back };
-  Room make_room(const Entry& first, Time now);
+  bool take_back_silent(Time now);
+  bool make_room(const Entry& first, Time now);
   static bool is_silent(const Entry& booked, Time now);
   bool is_far_behind(const Entry& booked, const Entry& first, Time now) const;
   static double time_to_finish(const Entry& booked, Time now);
-  Entry* first_trailing_waiter() const;
-  Entry* head_of_queue() const;
+  bool waits_for_booking(const Entry& trailing) const {
+    return trailing.waiter && trailing.remainder() + _trailing_arrived <= _capacity;
+  }
+  Entry* first_in_turn() const;
+  template <class Act>
+  void walk_trailing(Act&& act) const;
 
   std::size_t _capacity;
   std::size_t _whole = 0;
   std::size_t _arrived = 0;
   std::size_t _booked = 0;
   std::size_t _trailing_arrived = 0;
-  std::uint64_t _moves = 0;
-  std::uint64_t _next_began = 0;
+  std::uint64_t _moved = 0;
+  std::uint64_t _next_turn = 0;
   List _queue;
   List _booked_list;
   List _trailing;
@@ -264,7 +286,8 @@ bool BudgetOrder::admit(Time now, Ready&& ready) {
       entry = next;
     }
     while (admit_step(now)) let_in = true;
-    // A trailing body that may take some waits no longer, and keeps the queue out no longer.
+    // A trailing body that may take some waits no longer, and so waits for a booking no longer:
+    // the next in turn may be let in.
     bool trailing_woken = false;
     each_allowance([&](Entry& entry, std::size_t allowed) {
       if (allowed == 0 || !entry.waiter) return;
@@ -272,6 +295,26 @@ bool BudgetOrder::admit(Time now, Ready&& ready) {
       wake(entry);
     });
     if (!trailing_woken) return let_in;
+  }
+}
+
+/// Calls `act(entry, allowance)` for the trailing bodies in order, while it gives true: the one
+/// walk of the rule of slack.
+template <class Act>
+void BudgetOrder::walk_trailing(Act&& act) const {
+  const auto capacity = static_cast<std::int64_t>(_capacity);
+  auto behind = static_cast<std::int64_t>(_trailing_arrived);
+  std::int64_t limit = free_room();
+  for (Entry* entry = _trailing.first; entry;) {
+    Entry* const next = entry->after;
+    const auto remainder = static_cast<std::int64_t>(entry->remainder());
+    const std::int64_t slack = capacity - behind - remainder;
+    const std::int64_t allowed =
+        slack < 0 ? 0 : std::max<std::int64_t>(std::min(remainder, limit), 0);
+    if (entry->arrived != 0) limit = std::min(limit, slack);
+    behind -= static_cast<std::int64_t>(entry->arrived);
+    if (!act(*entry, static_cast<std::size_t>(allowed))) return;
+    entry = next;
   }
 }
 
@@ -287,19 +330,10 @@ void BudgetOrder::each_allowance(Act&& act) const {
     act(*entry, std::min(entry->remainder(), unheld()));
     entry = next;
   }
-  const auto capacity = static_cast<std::int64_t>(_capacity);
-  auto behind = static_cast<std::int64_t>(_trailing_arrived);
-  std::int64_t limit = free_room();
-  for (Entry* entry = _trailing.first; entry;) {
-    Entry* const next = entry->after;
-    const auto remainder = static_cast<std::int64_t>(entry->remainder());
-    const std::int64_t slack = capacity - behind - remainder;
-    const std::int64_t allowed = slack < 0 ? 0 : std::min(remainder, limit);
-    if (entry->arrived != 0) limit = std::min(limit, slack);
-    behind -= static_cast<std::int64_t>(entry->arrived);
-    act(*entry, static_cast<std::size_t>(std::max<std::int64_t>(allowed, 0)));
-    entry = next;
-  }
+  walk_trailing([&](Entry& entry, std::size_t allowed) {
+    act(entry, allowed);
+    return true;
+  });
 }
 
 }  // namespace tav
