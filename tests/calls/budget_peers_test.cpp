@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -47,6 +48,74 @@ bool send_paced(int fd, const Bytes& bytes, std::size_t rate, const std::atomic<
   }
   return true;
 }
+
+/// Peers that each announce a body of `size`, send `first` of it, and then `piece` every `every`,
+/// from a thread of their own, for two minutes at the most.
+class Tricklers {
+ public:
+  Tricklers(std::uint16_t port, int count, std::size_t size, std::size_t first, std::size_t piece,
+            test::Duration every) {
+    for (int i = 0; i < count; ++i) {
+      _peers.emplace_back(port);
+      if (!send_paced(_peers.back().fd(), unfinished(size, first), 0)) {
+        throw std::runtime_error("a trickling peer could not begin");
+      }
+    }
+    _thread = std::jthread([this, piece, every](std::stop_token stop) {
+      const Bytes bytes(piece, 't');
+      const test::Clock::time_point end = test::Clock::now() + 120s;
+      while (!stop.stop_requested() && test::Clock::now() < end) {
+        std::this_thread::sleep_for(every);
+        for (wire::Peer& peer : _peers) {
+          ::send(peer.fd(), bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        }
+      }
+    });
+  }
+
+ private:
+  std::vector<wire::Peer> _peers;
+  std::jthread _thread;
+};
+
+/// Uploads that each begin at once and come at a pace, in threads of their own, with what became
+/// of each: served whole, refused (the server closed the connection), or neither by the deadline.
+class Uploads {
+ public:
+  enum class Outcome { served, refused, neither };
+
+  Uploads(std::uint16_t port, const Bytes& message, const Bytes& body, int count,
+          std::size_t rate) {
+    for (int i = 0; i < count; ++i) {
+      auto& peer = *_peers.emplace_back(std::make_unique<wire::Peer>(port));
+      _outcomes.push_back(std::async(std::launch::async, [&peer, &message, &body, rate] {
+        if (!send_paced(peer.fd(), message, rate)) return Outcome::refused;
+        std::optional<wire::Message> reply = peer.next();
+        if (!reply) return Outcome::refused;
+        return reply->body.octets() == body ? Outcome::served : Outcome::neither;
+      }));
+    }
+  }
+
+  /// What became of each by `deadline`. Those that are still under way are cut then.
+  std::vector<Outcome> by(test::Clock::time_point deadline) {
+    std::vector<Outcome> outcomes;
+    for (std::size_t i = 0; i < _outcomes.size(); ++i) {
+      if (_outcomes[i].wait_until(deadline) != std::future_status::ready) {
+        ::shutdown(_peers[i]->fd(), SHUT_RDWR);
+        _outcomes[i].wait();
+        outcomes.push_back(Outcome::neither);
+      } else {
+        outcomes.push_back(_outcomes[i].get());
+      }
+    }
+    return outcomes;
+  }
+
+ private:
+  std::vector<std::unique_ptr<wire::Peer>> _peers;
+  std::vector<std::future<Outcome>> _outcomes;
+};
 
 class BudgetPeers : public testing::Test {
  protected:
@@ -111,6 +180,52 @@ TEST_F(BudgetPeers, PeersThatAnnounceMuchAndSendLittleKeepNoOrdinaryRequestOut) 
                 *taken);
     std::this_thread::sleep_for(1s);
   }
+}
+
+TEST_F(BudgetPeers, BookingsOfPeersThatTrickleGoBackAndHonestUploadsBehindThemAreServed) {
+  // Peers that announce no more than the honest bodies, send a little, and then an octet or three
+  // now and then, below the least pace: they come first and are booked, and must lose their
+  // bookings to the uploads that wait behind them.
+  struct Case {
+    const char* name;
+    int peers;
+    std::size_t announced;
+    test::Duration every;
+    std::size_t piece;
+    std::size_t upload;
+    int uploads;
+    std::size_t rate;
+  };
+  for (const Case& each :
+       {Case{"64 of 1 MiB, an octet every 0.7 s", 64, kMiB, 700ms, 1, kMiB - 200, 4, 256 * kKiB},
+        Case{"2 of 128 MiB, three octets a second", 2, 128 * kMiB, 1s, 3, 200 * kMiB, 1, 0}}) {
+    SCOPED_TRACE(each.name);
+    const Tricklers tricklers(server.where.port, each.peers, each.announced, kKiB, each.piece,
+                              each.every);
+    std::this_thread::sleep_for(500ms);
+    const Echo upload(*this, each.upload);
+    const test::Clock::time_point start = test::Clock::now();
+    Uploads uploads(server.where.port, upload.message, upload.body, each.uploads, each.rate);
+    // Alone, each takes 4 s at its pace; a minute is far more than the rule needs.
+    const std::vector<Uploads::Outcome> outcomes = uploads.by(start + 60s);
+    EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), Uploads::Outcome::served), each.uploads);
+    std::printf("  behind %s: %d uploads of %zu KiB done after %.1f s\n", each.name, each.uploads,
+                each.upload / kKiB, Seconds(test::Clock::now() - start).count());
+  }
+}
+
+TEST_F(BudgetPeers, AWaiterThatCannotBeServedBesideTricklingHoldersIsRefusedAfterTheTimeout) {
+  // Two peers really send most of the budget of large bodies and then trickle: they hold what they
+  // sent, the 200 MiB echo cannot fit beside it, and the trickle is no move of the budget.
+  const Tricklers tricklers(server.where.port, 2, 128 * kMiB, 127 * kMiB, 1, 500ms);
+  const Echo large(*this, 200 * kMiB);
+  const test::Clock::time_point start = test::Clock::now();
+  Uploads waiter(server.where.port, large.message, large.body, 1, 0);
+  const std::vector<Uploads::Outcome> outcomes =
+      waiter.by(start + 12 * std::chrono::seconds(kTimeout));
+  EXPECT_EQ(outcomes.front(), Uploads::Outcome::refused);
+  std::printf("  the 200 MiB echo beside two trickling holders of 127 MiB ended after %.1f s\n",
+              Seconds(test::Clock::now() - start).count());
 }
 
 TEST_F(BudgetPeers, ASlowClientBesideFastOnesIsServedWholeAndOnce) {

@@ -31,7 +31,7 @@ using std::chrono::milliseconds;
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 constexpr std::size_t kKiB = std::size_t{1} << 10;
 constexpr std::size_t kStage = std::size_t{16} << 10;
-/// The lattice of sizes and pieces.
+/// The lattice of small sizes and pieces; that of large ones is a sixteenth of their budget.
 constexpr std::size_t kUnit = 64 * kKiB;
 
 /// Stands for a reader that waits: the order only asks whether an entry has one.
@@ -250,12 +250,11 @@ class RandomRun {
     if (kind < 3) return {Step::join, id, pick(0, kStage), true};
     if (kind < 5) return {Step::join, id, gap(), true};
     if (kind < 14) return {Step::join, id, kUnit * pick(1, BodyBudget::kSmallBody / kUnit)};
-    const std::size_t large = _world.order(false).capacity();
-    if (kind < 17)
-      return {Step::join, id, kUnit * pick(BodyBudget::kSmallBody / kUnit + 1, large / 6 / kUnit)};
-    if (kind < 19) return {Step::join, id, large / 16 * pick(1, 16)};
-    return {Step::join, id, large};
+    if (kind < 19) return {Step::join, id, unit(false) * pick(1, 15)};
+    return {Step::join, id, _world.order(false).capacity()};
   }
+
+  std::size_t unit(bool small) const { return small ? kUnit : _world.order(false).capacity() / 16; }
 
   /// A whole small body the size of a gap: what is unheld, or that less a remainder, or the
   /// difference of two remainders, so that whole bodies meet the edges of the others exactly.
@@ -299,7 +298,9 @@ class RandomRun {
         break;
       case 3:
         // Pieces of the lattice, which keep remainders on it.
-        amount = allowed < kUnit ? allowed : kUnit * pick(1, allowed / kUnit);
+        amount = allowed < unit(body->small)
+                     ? allowed
+                     : unit(body->small) * pick(1, allowed / unit(body->small));
         break;
       default:
         amount = pick(1, allowed);
@@ -687,6 +688,12 @@ class Hand {
     now += time;
     _order.admit(now, [](BudgetOrder::Entry&, tav::BudgetWaiter&) {});
   }
+  /// A body that came whole in one read, counted whole out of turn.
+  void whole(std::size_t size) {
+    BudgetOrder::Entry& entry = *_entries.emplace_back(std::make_unique<BudgetOrder::Entry>());
+    entry.size = size;
+    ASSERT_TRUE(_order.take_whole(entry));
+  }
   std::size_t allowance(const BudgetOrder::Entry& entry) const { return _order.allowance(entry); }
   void leave(BudgetOrder::Entry& entry) { _order.leave(entry); }
 
@@ -775,6 +782,53 @@ TEST(Budget, ABookingOfAPeerThatStopsOrCrawlsGoesBackOnceAnHonestRequestWaits) {
     EXPECT_EQ(echo.state, State::booked);
     EXPECT_EQ(hand.allowance(echo), 20 * kMiB);
     EXPECT_EQ(echo.waiter, nullptr);
+  }
+}
+
+TEST(Budget, AtTheEdgesOfSlackAndRoomTurnsAndHonestBookingsAreKept) {
+  using std::chrono::milliseconds;
+  {
+    SCOPED_TRACE("a trailing body of the budget's size, and one that waits with a slack of 0");
+    Hand hand(100);
+    BudgetOrder::Entry& booked = hand.begin(60);
+    EXPECT_EQ(booked.state, State::booked);
+    BudgetOrder::Entry& whole_budget = hand.begin(100);
+    hand.pass(milliseconds(1));
+    EXPECT_EQ(whole_budget.state, State::trailing);
+    // Its slack is 0, which lets it take what is free.
+    EXPECT_EQ(hand.allowance(whole_budget), 40u);
+    hand.take(whole_budget, 10);
+    BudgetOrder::Entry& ninety = hand.begin(90);
+    hand.pass(milliseconds(1));
+    EXPECT_EQ(ninety.state, State::trailing);
+    EXPECT_EQ(hand.allowance(ninety), 0u) << "30 are free, but not beside the slack before it";
+    // It waits for a booking, first in turn: a later body that would fit stays queued.
+    BudgetOrder::Entry& twenty = hand.begin(20);
+    hand.pass(milliseconds(1));
+    EXPECT_EQ(twenty.state, State::queued);
+  }
+  struct Case {
+    const char* name;
+    std::size_t slow;
+    std::size_t whole;  // counted whole twice, out of turn
+    std::size_t first;
+  };
+  for (const Case& each :
+       {Case{"room that taking the slow booking back would not make", 60, 30, 50},
+        Case{"a slow body that lacks less than the first in turn", 40, 0, 70}}) {
+    SCOPED_TRACE(each.name);
+    Hand hand(100);
+    BudgetOrder::Entry& slow = hand.begin(each.slow);
+    if (each.whole != 0) {
+      hand.whole(each.whole);
+      hand.whole(each.whole);
+    }
+    hand.take(slow, 1);
+    hand.pass(milliseconds(500));
+    BudgetOrder::Entry& first = hand.begin(each.first);
+    hand.pass(milliseconds(1));
+    EXPECT_EQ(slow.state, State::booked) << "a booking was taken back that it should keep";
+    EXPECT_NE(first.state, State::booked);
   }
 }
 
