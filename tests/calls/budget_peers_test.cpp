@@ -89,10 +89,15 @@ class Uploads {
     for (int i = 0; i < count; ++i) {
       auto& peer = *_peers.emplace_back(std::make_unique<wire::Peer>(port));
       _outcomes.push_back(std::async(std::launch::async, [&peer, &message, &body, rate] {
-        if (!send_paced(peer.fd(), message, rate)) return Outcome::refused;
-        std::optional<wire::Message> reply = peer.next();
-        if (!reply) return Outcome::refused;
-        return reply->body.octets() == body ? Outcome::served : Outcome::neither;
+        try {
+          if (!send_paced(peer.fd(), message, rate)) return Outcome::refused;
+          std::optional<wire::Message> reply = peer.next();
+          if (!reply) return Outcome::refused;
+          return reply->body.octets() == body ? Outcome::served : Outcome::neither;
+        } catch (const std::exception&) {
+          // The reply did not come within the patience of a read, or was cut at the deadline.
+          return Outcome::neither;
+        }
       }));
     }
   }
