@@ -201,9 +201,18 @@ TEST_F(BudgetPeers, BookingsOfPeersThatTrickleGoBackAndHonestUploadsBehindThemAr
     int uploads;
     std::size_t rate;
   };
-  for (const Case& each :
-       {Case{"64 of 1 MiB, an octet every 0.7 s", 64, kMiB, 700ms, 1, kMiB - 200, 4, 256 * kKiB},
-        Case{"2 of 128 MiB, three octets a second", 2, 128 * kMiB, 1s, 3, 200 * kMiB, 1, 0}}) {
+  std::vector<Case> cases{
+      Case{"64 of 1 MiB, an octet every 0.7 s", 64, kMiB, 700ms, 1, kMiB - 200, 4, 256 * kKiB},
+      Case{"2 of 128 MiB, three octets a second", 2, 128 * kMiB, 1s, 3, 200 * kMiB, 1, 0}};
+  // With DOMSCAN_FULL_SOAK set, as scripts/soak does, more and smaller peers, and slower uploads.
+  if (std::getenv("DOMSCAN_FULL_SOAK")) {
+    cases = {Case{"64 of 1 MiB", 64, kMiB, 700ms, 1, kMiB - 200, 10, 64 * kKiB},
+             Case{"128 of 512 KiB", 128, 512 * kKiB, 700ms, 1, kMiB - 200, 10, 64 * kKiB},
+             Case{"1014 of 64 KiB", 1014, 64 * kKiB, 700ms, 1, 256 * kKiB, 10, 64 * kKiB},
+             Case{"2 of 128 MiB", 2, 128 * kMiB, 1s, 3, 200 * kMiB, 1, 0},
+             Case{"128 of 2 MiB", 128, 2 * kMiB, 700ms, 1, 20 * kMiB, 4, 0}};
+  }
+  for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
     const Tricklers tricklers(server.where.port, each.peers, each.announced, kKiB, each.piece,
                               each.every);
@@ -211,7 +220,7 @@ TEST_F(BudgetPeers, BookingsOfPeersThatTrickleGoBackAndHonestUploadsBehindThemAr
     const Echo upload(*this, each.upload);
     const test::Clock::time_point start = test::Clock::now();
     Uploads uploads(server.where.port, upload.message, upload.body, each.uploads, each.rate);
-    // Alone, each takes 4 s at its pace; a minute is far more than the rule needs.
+    // Alone, each takes 16 s at the most at its pace; a minute is far more than the rule needs.
     const std::vector<Uploads::Outcome> outcomes = uploads.by(start + 60s);
     EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), Uploads::Outcome::served), each.uploads);
     std::printf("  behind %s: %d uploads of %zu KiB done after %.1f s\n", each.name, each.uploads,

@@ -105,6 +105,7 @@ void BodyBudget::wait(Share& share, BudgetWaiter& waiter) {
 void BodyBudget::stop_waiting(Share& share) noexcept {
   if (!std::exchange(share._entry.waiter, nullptr)) return;
   --movement_of(*share._order).waiting;
+  --_waiting;
 }
 
 /// Counts `share` among the waiters from `now`. A budget that nobody waited for has not stalled
@@ -112,6 +113,7 @@ void BodyBudget::stop_waiting(Share& share) noexcept {
 void BodyBudget::begin_waiting(Share& share, Clock::time_point now) {
   note_movement(now);
   Movement& movement = movement_of(*share._order);
+  ++_waiting;
   if (movement.waiting++ == 0) {
     movement.moved = share._order->moved();
     movement.seen = now;
@@ -153,7 +155,7 @@ void BodyBudget::look_again_if_can(dpDispatcher& dispatcher, Clock::time_point n
 }
 
 void BodyBudget::changed() noexcept {
-  if (waiting() == 0 || !_mark) return;
+  if (_waiting == 0 || !_mark) return;
   dpDispatcher& dispatcher = *dpDispatcher::instance();
   if (dispatcher.setReady(_mark.get(), dpDispatcher::ReadMask) != 0) return;
   // The process dispatcher was swapped since the last wait: the waiters wait on this one now.
@@ -181,8 +183,9 @@ void BodyBudget::note_movement(Clock::time_point now) {
 void BodyBudget::wake(Clock::time_point now) {
   for (BudgetOrder* order : {&_small, &_large}) {
     Movement& movement = movement_of(*order);
-    order->admit(now, [&movement](BudgetOrder::Entry&, BudgetWaiter& waiter) {
+    order->admit(now, [this, &movement](BudgetOrder::Entry&, BudgetWaiter& waiter) {
       --movement.waiting;
+      --_waiting;
       waiter.budget_ready();
     });
   }
@@ -208,6 +211,7 @@ void BodyBudget::refuse_overdue(Clock::time_point now) {
       if (!overdue) break;
       BudgetWaiter* const waiter = std::exchange(overdue->waiter, nullptr);
       --movement_of(*order).waiting;
+      --_waiting;
       // It may give back, and so change the order: the search begins again.
       waiter->budget_refused();
     }
@@ -238,7 +242,7 @@ int BodyBudget::inputReady(int) {
   const Clock::time_point now = Clock::now();
   wake(now);
   note_movement(now);
-  if (waiting() != 0)
+  if (_waiting != 0)
     look_again_if_can(*dpDispatcher::instance(), now, std::exchange(_linked_anew, false));
   return 0;
 }
@@ -251,7 +255,7 @@ void BodyBudget::timerExpired(long, long) {
   note_movement(now);
   refuse_overdue(now);
   // What the refused gave back may let others in: the mark brings them in the next cycle.
-  if (waiting() == 0) return;
+  if (_waiting == 0) return;
   dpDispatcher& dispatcher = *dpDispatcher::instance();
   try {
     look_again(dispatcher, now, watch(dispatcher));

@@ -161,7 +161,6 @@ class BodyBudget final : public dpIOHandler {
   const Movement& movement_of(const BudgetOrder& order) const {
     return &order == &_small ? _small_moved : _large_moved;
   }
-  std::size_t waiting() const { return _small_moved.waiting + _large_moved.waiting; }
   void begin_waiting(Share& share, Clock::time_point now);
   void changed() noexcept;
   bool watch(dpDispatcher& dispatcher);
@@ -175,6 +174,8 @@ class BodyBudget final : public dpIOHandler {
 
   BudgetOrder _small{kSmallBudget};
   BudgetOrder _large{kLargeBudget};
+  /// The shares that wait, of both budgets.
+  std::size_t _waiting = 0;
   unsigned long _timeout = 60;
   Movement _small_moved;
   Movement _large_moved;
