@@ -425,11 +425,19 @@ class RandomRun {
     std::sort(trailing.begin(), trailing.end(), [](const Body* a, const Body* b) {
       return a->lacks() < b->lacks() || (a->lacks() == b->lacks() && a->joined < b->joined);
     });
+    // Each may take what is free, within its remainder and the slacks before it, once its own slack
+    // is not negative: a body that may not take when it could would fall behind the others.
+    std::int64_t limit = counts.free();
     for (const Body* body : trailing) {
-      const std::int64_t slack =
-          counts.capacity - behind - static_cast<std::int64_t>(body->lacks());
+      const auto lacks = static_cast<std::int64_t>(body->lacks());
+      const std::int64_t slack = counts.capacity - behind - lacks;
+      const std::int64_t may_take =
+          slack < 0 ? 0 : std::max<std::int64_t>(std::min(lacks, limit), 0);
+      ASSERT_EQ(_world.order(small).allowance(body->entry), static_cast<std::size_t>(may_take))
+          << "a trailing body may take other than the rule of slack allows";
       if (body->arrived != 0) {
         ASSERT_GE(slack, 0) << "a trailing body with bytes cannot finish";
+        limit = std::min(limit, slack);
       }
       behind -= static_cast<std::int64_t>(body->arrived);
     }
