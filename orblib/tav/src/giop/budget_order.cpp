@@ -69,6 +69,14 @@ void BudgetOrder::leave(Entry& entry) {
 }
 
 void BudgetOrder::replace(Entry& from, Entry& to) {
+  if (from.state == State::whole) {
+    // The quick way of every call: a whole body is its size alone.
+    to.size = from.size;
+    to.state = State::whole;
+    to.waiter = nullptr;
+    from.state = State::none;
+    return;
+  }
   to = from;
   if (from.is_under_way()) {
     List& list = list_of(from.state);
