@@ -1,6 +1,11 @@
 // The one header that an application includes.
 #pragma once
 
+// Without this, an older standard would meet each of the headers below with its own errors.
+#if __cplusplus < 202002L
+#error "orblib needs C++20: compile with -std=c++20 or later"
+#else
+
 // Data: the basic types, strings, sequences and exceptions.
 #include "orblib/CORBA/src/basic/code_sets.h"
 #include "orblib/CORBA/src/basic/implementation_def.h"
@@ -121,3 +126,5 @@
 
 // The event loop.
 #include "orblib/dispatch/src/dispatcher.h"
+
+#endif

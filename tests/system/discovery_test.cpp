@@ -45,6 +45,23 @@ TEST(Discovery, SaysFirstThatThisHostsNameHasNoAddressAndAsksLoopback) {
   EXPECT_EQ(read_file(file), host_notice() + one_agent("127.0.0.1"));
 }
 
+TEST(Discovery, SaysAtOnceAndOnceThatTheChosenHostHasNoAddressAndSearchesOn) {
+  const Command chosen = {"-ORBagentaddr", "hub.invalid"};
+  const std::string notice = "DSAddr::DSAddr: Unable to get internet address for 'hub.invalid'\n";
+  {
+    const Agent agent;
+    EXPECT_EQ(agents({}, chosen), notice + one_agent("127.0.0.1"));
+  }
+  std::string searches;
+  for (int round = 0; round < 5; ++round) searches += kBroadcastNotice;
+  EXPECT_EQ(agents(hurried(), chosen),
+            notice + searches +
+                "Corvane: Unable to locate agent. Will try every 15 seconds to locate agent\n"
+                "DSUser:: Unable to contact agent. Make sure there is an agent running on this "
+                "network\n"
+                "\ndomscan: There are no agents running in your domain.\n");
+}
+
 TEST(Discovery, AsksTheListedHostsInTurn) {
   const Agent agent("127.0.0.2");
   UdpSocket silent({"127.0.0.3", agent_port()}), commented({"127.0.0.4", agent_port()});

@@ -9,6 +9,8 @@
 #include "orblib/base/src/agent/orb_settings.h"
 #include "orblib/base/src/agent/sockets.h"
 #include "orblib/base/src/agent/user.h"
+#include "orblib/base/src/process/host.h"
+#include "orblib/base/src/process/immortal.h"
 
 namespace base {
 namespace {
@@ -16,6 +18,16 @@ namespace {
 constexpr int kAttempts = 5;
 
 using Found = std::optional<FoundAgent>;
+
+bool has_address(const std::string& host) { return resolve_host(host.c_str()).has_value(); }
+
+/// Each search of the process asks again, but a name is said to have no address only once.
+void tell_once(const std::string& host) {
+  static const Immortal<std::optional<std::string>> told;
+  if (*told == host) return;
+  tell_no_address(host);
+  *told = host;
+}
 
 /// One search, with its socket and its question.
 class Discovery {
@@ -25,7 +37,12 @@ class Discovery {
   Found ask_chosen_host() {
     const std::optional<std::string> host = orb_property("ORBagentaddr");
     if (!host) return std::nullopt;
-    if (Found agent = _tryAgent(host->c_str())) return agent;
+    if (!has_address(*host)) {
+      // A chosen name that is wrong would otherwise show only as a search that found nothing.
+      tell_once(*host);
+    } else if (Found agent = _tryAgent(host->c_str())) {
+      return agent;
+    }
     _stream.close();
     _stream.bind(0);
     return std::nullopt;

@@ -22,8 +22,7 @@ std::optional<std::string> read_own_name() {
 
 std::optional<std::uint32_t> look_up_own_address(const std::string& name) {
   if (const hostent* entry = base::find_host(name.c_str())) return base::first_address(*entry);
-  std::cout << "DSAddr::DSAddr: Unable to get internet address for '" << name << "'\n"
-            << std::flush;
+  base::tell_no_address(name);
   return std::nullopt;
 }
 
@@ -37,6 +36,11 @@ std::uint32_t cached_own_address() {
 }
 
 }  // namespace
+
+void base::tell_no_address(std::string_view name) {
+  std::cout << "DSAddr::DSAddr: Unable to get internet address for '" << name << "'\n"
+            << std::flush;
+}
 
 const KSTypeInfo& DSAddr::class_info = *desc();
 const KSTypeInfo* DSAddr::desc() { return base::describe<DSAddr, DSResource>("DSAddr"); }

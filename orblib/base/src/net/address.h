@@ -2,6 +2,8 @@
 
 #include <netinet/in.h>
 
+#include <string_view>
+
 #include "orblib/base/src/object/ds_resource.h"
 
 /// A serialisable IPv4 endpoint. The address is in network byte order, the port a plain number.
@@ -49,3 +51,10 @@ class DSAddr : public DSResource {
   unsigned int _address = 0;
   int _port = 0;
 };
+
+namespace base {
+
+/// Says on standard output, flushed at once, that a host name has no address.
+void tell_no_address(std::string_view name);
+
+}  // namespace base
