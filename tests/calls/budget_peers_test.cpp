@@ -208,7 +208,7 @@ TEST_F(BudgetPeers, BookingsOfPeersThatTrickleGoBackAndHonestUploadsBehindThemAr
   if (std::getenv("DOMSCAN_FULL_SOAK")) {
     cases = {Case{"64 of 1 MiB", 64, kMiB, 700ms, 1, kMiB - 200, 10, 64 * kKiB},
              Case{"128 of 512 KiB", 128, 512 * kKiB, 700ms, 1, kMiB - 200, 10, 64 * kKiB},
-             Case{"1014 of 64 KiB", 1014, 64 * kKiB, 700ms, 1, 256 * kKiB, 10, 64 * kKiB},
+             Case{"1014 of 64 KiB", 1014, 64 * kKiB, 700ms, 1, kMiB - 200, 10, 64 * kKiB},
              Case{"2 of 128 MiB", 2, 128 * kMiB, 1s, 3, 200 * kMiB, 1, 0},
              Case{"128 of 2 MiB", 128, 2 * kMiB, 700ms, 1, 20 * kMiB, 4, 0}};
   }
