@@ -53,6 +53,34 @@ TEST_F(Values, EveryKindReadsBackFromTheTextForm) {
   }
 }
 
+TEST_F(Values, ABlockIsReadInTheFormOfTypesThatItWasMadeIn) {
+  const Type type = structure({{"t", _tc_TypeCode}, {"a", _tc_any}});
+  const auto bytes_in = [](bool flat) -> Part {
+    const Part list = flat ? Part([](Writer& out) { out.u32(tk_sequence).u32(tk_long).u32(0); })
+                           : list_of(kind(tk_long));
+    return [list](Writer& out) {
+      list(out);
+      list(out);
+      out.u32(1).u32(7);
+    };
+  };
+  for (const char* made_in : {"0", "1"}) {
+    start_orb({"-ORBbackdii", made_in});
+    const Any made = Value{"", type, bytes_in(*made_in == '1')}.read();
+    const Any copy = made;
+    const std::string shown = printed_value(made);
+    for (const char* written_in : {"0", "1"}) {
+      SCOPED_TRACE(std::string("made in ") + made_in + ", written in " + written_in);
+      start_orb({"-ORBbackdii", written_in});
+      const Bytes expected = written(bytes_in(*written_in == '1'));
+      EXPECT_EQ(value_bytes(made), expected);
+      EXPECT_EQ(value_bytes(copy), expected);
+      EXPECT_EQ(value_bytes(Any(made)), expected);
+      EXPECT_EQ(printed_value(made), shown);
+    }
+  }
+}
+
 TEST_F(Values, ABufferBecomesTheHeldFormOfItsKind) {
   for (const Value& value : values_of_every_kind()) {
     for (const bool frees_storage : {true, false}) {

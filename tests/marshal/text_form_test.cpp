@@ -1,7 +1,9 @@
+#include <fstream>
 #include <memory>
 
 #include "orblib/base/src/process/scope.h"
 #include "tests/marshal/samples.h"
+#include "tests/support/files.h"
 
 namespace sample {
 namespace {
@@ -114,6 +116,29 @@ TEST(TextForm, SequencesGrowWithWhatIsReallyThere) {
   EXPECT_LT(numbers.maximum(), 16U);
   EXPECT_THROW(from_text<CORBA_OctetSequence>("4294967295 abc"), CORBA_MARSHAL);
   EXPECT_THROW(from_text<CORBA_StringSequence>("4294967295 1 "), CORBA_MARSHAL);
+}
+
+TEST(TextForm, AStringOrAFileTellsWhatIsLeftAndAPipeCannot) {
+  std::istringstream string("abc");
+  const test::TempDir folder;
+  std::ifstream file(folder.write("text", "abc"));
+  for (std::istream* source : std::initializer_list<std::istream*>{&string, &file}) {
+    TAVistream in(*source);
+    EXPECT_TRUE(in.is_available(3));
+    EXPECT_FALSE(in.is_available(4));
+    EXPECT_EQ(in.get(), 'a');
+    EXPECT_TRUE(in.is_available(2));
+    EXPECT_FALSE(in.is_available(3));
+    EXPECT_EQ(in.get(), 'b');
+  }
+  EXPECT_THROW(from_text<CORBA_OctetSequence>("3 ab"), CORBA_MARSHAL);
+
+  test::Pipe pipe("2 ab");
+  TAVistream in(pipe.stream());
+  EXPECT_TRUE(in.is_available(1000));
+  CORBA_OctetSequence octets;
+  in >> octets;
+  EXPECT_EQ(text_of(octets), "2 ab");
 }
 
 void count_cleanup(void* counter) { ++*static_cast<int*>(counter); }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,18 @@ std::string TempDir::write(const std::string& name, std::string_view content) co
   fs::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary) << content;
   return file;
+}
+
+Pipe::Pipe(std::string_view content) {
+  std::array<int, 2> ends{};
+  if (::pipe(ends.data()) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
+  const bool written =
+      ::write(ends[1], content.data(), content.size()) == static_cast<ssize_t>(content.size());
+  ::close(ends[1]);
+  // The stream opens a descriptor of its own on the pipe.
+  _stream.open("/proc/self/fd/" + std::to_string(ends[0]), std::ios::binary);
+  ::close(ends[0]);
+  if (!written || !_stream) throw std::system_error(EIO, std::generic_category(), "pipe");
 }
 
 std::string read_file(const std::string& path) {

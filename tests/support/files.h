@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,17 @@ class TempDir {
  private:
   std::string _path;
   pid_t _owner;
+};
+
+/// Text read through a pipe, which cannot seek: `content`, which fits in the pipe, then its end.
+class Pipe {
+ public:
+  explicit Pipe(std::string_view content);
+
+  std::istream& stream() { return _stream; }
+
+ private:
+  std::ifstream _stream;
 };
 
 /// The whole content of a file; empty when it cannot be read.

@@ -1,5 +1,6 @@
 #include <sstream>
 
+#include "tests/support/files.h"
 #include "tests/typecode/hostile.h"
 
 namespace samples {
@@ -217,6 +218,24 @@ TEST_F(Wire, TheTextFormReadsBackWithItsReferences) {
     expect_tree(first);
     expect_tree(second->member_type(1));
   }
+}
+
+TEST_F(Wire, TheTextFormRefusesACountBeyondWhatIsLeft) {
+  start_orb({"-ORBbackdii", "1"});
+  for (const std::string text : {"15 10\"IDL:S:1.0\"\n2\"S\"\n4294967295 2\"a\"\n3 ",
+                                 "17 10\"IDL:C:1.0\"\n2\"C\"\n4294967295 4\"red\"\n",
+                                 "16 10\"IDL:U:1.0\"\n2\"U\"\n3 -1 4294967295 1 1\"m\"\n3 "}) {
+    std::istringstream in(text);
+    Type type;
+    EXPECT_THROW(in >> type, MARSHAL) << text;
+    // A pipe cannot tell what is left, and the members that are not there are never reserved.
+    test::Pipe pipe(text);
+    EXPECT_THROW(pipe.stream() >> type, MARSHAL) << text;
+  }
+  std::istringstream sound("15 10\"IDL:S:1.0\"\n2\"S\"\n1 2\"a\"\n3 ");
+  Type type;
+  sound >> type;
+  EXPECT_TRUE(type->equal(structure({{"a", _tc_long}})));
 }
 
 TEST_F(Wire, HostileTypesAreRefused) {

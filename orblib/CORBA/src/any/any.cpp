@@ -9,6 +9,7 @@
 #include "orblib/CORBA/src/cdr/out_buffer.h"
 #include "orblib/CORBA/src/object/object.h"
 #include "orblib/CORBA/src/typecode/predefined.h"
+#include "orblib/tav/src/core/orb_factory.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ CORBA_Any& CORBA_Any::operator=(const CORBA_Any& other) {
     copy.replace(other._type_code, measured);
   } else {
     copy._hold(other._type_code, copy_value(kind, other._value, other._size), other._size, true);
+    copy._flat_types = other._flat_types;
   }
   swap(copy);
   return *this;
@@ -127,6 +129,7 @@ void CORBA_Any::swap(CORBA_Any& other) noexcept {
   std::swap(_value, other._value);
   std::swap(_size, other._size);
   std::swap(_owned, other._owned);
+  std::swap(_flat_types, other._flat_types);
 }
 
 CORBA_Any* CORBA_Any::_duplicate(CORBA_Any* any) {
@@ -146,6 +149,7 @@ void CORBA_Any::_hold(CORBA_TypeCode* type, void* value, CORBA::Long size, bool 
   _value = value;
   _size = size;
   _owned = owned;
+  _flat_types = value && value == old._value ? old._flat_types : TAVORBFactory::dii_compat;
 
   // A counted value that is handed over again comes with a reference of its own. Any other is
   // still the one that this Any has to free.

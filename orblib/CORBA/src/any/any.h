@@ -17,7 +17,8 @@ class CORBA_TypeCode;
 ///  - a string or wide string: its characters;
 ///  - an Any, TypeCode, principal or object reference: that object, of which one reference is held;
 ///  - a structure, exception, union, sequence or array: a block from `string_alloc` with the value
-///    as CDR in the host's byte order.
+///    as CDR in the host's byte order, and the TypeCodes within it in the form that the process
+///    wrote (`TAVORBFactory::dii_compat`) when the Any took the block.
 ///
 /// An Any may lack the value that its type calls for. It then refuses extraction, raises
 /// CORBA_BAD_PARAM when written, and has copies without a value. A nil TypeCode raises
@@ -165,11 +166,16 @@ class CORBA_Any {
   /// unless it is the same.
   void _hold(CORBA_TypeCode* type, void* value, CORBA::Long size, bool owned);
 
+  /// Whether the TypeCodes within a held block are in the flat form.
+  CORBA::Boolean _has_flat_types() const { return _flat_types; }
+
  private:
   CORBA_TypeCode* _type_code;
   void* _value = nullptr;
   CORBA::Long _size = 0;
   bool _owned = true;
+  /// The form may change after a block is made, and its TypeCodes must be read in the old one.
+  CORBA::Boolean _flat_types = false;
   CORBA::ULong _ref_count = 1;
 };
 

@@ -136,7 +136,8 @@ void CORBA_Any::write_value(TAVostream& out) const {
   if (idl::visit_cell(kind, [&]<class T>(T) { out << required<T>(_value); })) return;
 
   if (idl::is_constructed(kind)) {
-    idl::BlockReader block(&required<char>(_value), _size);
+    required<char>(_value);
+    idl::BlockReader block(*this);
     BlockWriter(block, out).value(*_type_code);
   } else if (kind == CORBA::tk_string) {
     out << static_cast<const char*>(_value);

@@ -33,14 +33,14 @@ class BlockPrinter : public idl::ValueWalk {
   template <class T>
   void print() {
     T part;
-    _in >> part;
+    read(part);
     pretty_print(_out, part);
   }
 };
 
 void print_block(TAVostream& out, const CORBA_Any& any) {
   const CORBA_TypeCode& type = any._type()._unaliased();
-  idl::BlockReader block(any._held(), any.size());
+  idl::BlockReader block(any);
   if (type.kind() == CORBA::tk_sequence) {
     // An empty sequence shows its count only as a part of something else.
     CORBA::ULong count = 0;

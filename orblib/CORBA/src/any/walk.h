@@ -2,8 +2,11 @@
 
 #include <cstddef>
 
+#include "orblib/CORBA/src/any/any.h"
 #include "orblib/CORBA/src/cdr/in_buffer.h"
 #include "orblib/CORBA/src/typecode/typecode.h"
+#include "orblib/base/src/process/scope.h"
+#include "orblib/tav/src/core/orb_factory.h"
 
 namespace idl {
 
@@ -14,8 +17,15 @@ inline constexpr int kMaxValueDepth = 512;
 class BlockReader : public CORBA_MarshalInBuffer {
  public:
   /// A block of unknown size, given as -1, is trusted to hold its whole value.
-  BlockReader(const void* block, CORBA::Long size)
-      : CORBA_MarshalInBuffer(block, static_cast<CORBA::ULong>(size)) {}
+  explicit BlockReader(const CORBA_Any& any)
+      : CORBA_MarshalInBuffer(any._held(), static_cast<CORBA::ULong>(any.size())),
+        _flat_types(any._has_flat_types()) {}
+
+  /// The form of the TypeCodes within the block, which the process may no longer write.
+  CORBA::Boolean flat_types() const { return _flat_types; }
+
+ private:
+  CORBA::Boolean _flat_types;
 };
 
 /// Takes a value from one stream and puts it on another, part by part as its TypeCode dictates.
@@ -47,10 +57,21 @@ class ValueWalk {
   template <class T>
   T move() {
     T part{};
-    _in >> part;
+    read(part);
     credit_input();
     _out << part;
     return part;
+  }
+
+  /// Reads one part of the input, the TypeCodes of a block in the form in which it was made.
+  template <class T>
+  void read(T& part) {
+    if (!_block) {
+      _in >> part;
+      return;
+    }
+    const base::ScopedValue form(TAVORBFactory::dii_compat, _block->flat_types());
+    _in >> part;
   }
 
   TAVistream& _in;
@@ -63,7 +84,7 @@ class ValueWalk {
   static constexpr std::size_t kFreeSteps = 4096;
   static constexpr std::size_t kStepsPerRead = 64;
   /// A block is the program's own or was paid for when it arrived, but is not trusted without end:
-  /// its TypeCodes mean something else once the process has changed their form.
+  /// an application may hand over one that does not fit its type.
   static constexpr std::size_t kFreeStepsInBlock = std::size_t{1} << 20;
 
   void credit_input();

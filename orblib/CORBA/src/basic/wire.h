@@ -73,7 +73,8 @@ constexpr std::size_t smallest_wire_size() {
 }
 
 /// Reads the element count of a sequence. Raises CORBA_MARSHAL when the rest of the message
-/// cannot hold that many elements, so the caller may allocate for it, unless `in.is_text()`.
+/// cannot hold that many elements, so the caller may allocate for it. The text form counts a
+/// character for each element, and a stream that cannot tell what is left holds any count.
 CORBA::ULong read_count(TAVistream& in, std::size_t smallest_element);
 
 }  // namespace idl

@@ -1,6 +1,7 @@
 // Reading a TypeCode, in either form, from a peer that may mean harm.
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -89,7 +90,8 @@ class TypeCodeReader {
 
   explicit TypeCodeReader(TAVistream& in) : _outermost(in), _start(in.cur_in_offset()) {}
 
-  /// Books memory that is about to be taken. The text form is the program's own, and unmetered.
+  /// Books memory that is about to be taken. The text form is unmetered, since its positions number
+  /// types rather than characters; what bounds it is that each count must fit in what is left.
   void charge(std::size_t bytes) {
     if (_outermost.is_text()) return;
     _charged += bytes;
@@ -107,7 +109,13 @@ class TypeCodeReader {
   }
 
   /// Makes room for `count` more parameters at once, as growing would take up to twice as much.
+  /// The count has been checked against what is left to read, except on a text stream that cannot
+  /// tell, such as a pipe: there the parameters grow as they are read.
   void reserve(CORBA_TypeCode& type, std::size_t count) {
+    if (_outermost.is_text() &&
+        _outermost.is_available(std::numeric_limits<unsigned long>::max())) {
+      return;
+    }
     charge(count * sizeof(CORBA_Any_var));
     type._parameters.reserve(type._parameters.size() + count);
   }

@@ -86,7 +86,8 @@ class TAVistream {
   virtual TAVistream& get(long double* values, unsigned int count);
   virtual TAVistream& get(wchar_t* values, unsigned int count);
 
-  /// Whether `size` more bytes can be read. The text form cannot tell, and says yes.
+  /// Whether `size` more bytes can be read. The text form counts characters where its stream can
+  /// seek, as over a string or a file, and elsewhere (a pipe, a terminal) says yes.
   virtual CORBA::Boolean is_available(unsigned long size);
 
   bool is_text() const { return _stream != nullptr; }

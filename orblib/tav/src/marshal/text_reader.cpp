@@ -206,4 +206,14 @@ TAVistream& TAVistream::get(wchar_t* values, unsigned int count) {
   return *this;
 }
 
-CORBA::Boolean TAVistream::is_available(unsigned long) { return true; }
+CORBA::Boolean TAVistream::is_available(unsigned long size) {
+  std::streambuf* const text = stream().rdbuf();
+  if (!text) return size == 0;
+  constexpr auto kIn = std::ios_base::in;
+  const std::streamoff here(text->pubseekoff(0, std::ios_base::cur, kIn));
+  // A stream that cannot seek cannot tell.
+  if (here < 0) return true;
+  const std::streamoff end(text->pubseekoff(0, std::ios_base::end, kIn));
+  text->pubseekpos(here, kIn);
+  return end < here || size <= static_cast<unsigned long>(end - here);
+}
