@@ -222,6 +222,12 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler, private tav::B
   void budget_ready() override;
   void budget_refused() override;
   void give_up_arrival(int error);
+  /// Whether the peer of a body that waits for the budget has sent more of it than the reader has
+  /// taken: bytes wait in the socket, or the stage holds the rest of it. One that has not is as
+  /// silent as a message that stalls.
+  bool has_more_than_taken() const {
+    return _reader.has_rest_staged() || _transport->unread() != 0;
+  }
   /// Whether input is held only while the replies of every connection together pass their bound:
   /// not this peer's doing, unlike a queue of its own that it leaves unread.
   bool input_held_for_others() const { return _input_held && _output.size() <= kMostQueued; }
