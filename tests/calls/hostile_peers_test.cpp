@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "tests/calls/far_server.h"
 
@@ -129,6 +131,51 @@ TEST_F(UnreadReplies, HoldNoMoreThanTheBoundWhileReadersAreServed) {
   EXPECT_EQ(caller.call(server.request(kHogs + 1, "add").u32(1)).body.u32(), kHogs + 1);
 }
 
+TEST_F(UnreadReplies, OfRequestsSentTogetherBeginNoFurtherThanTheBound) {
+  constexpr int kHogs = 12;
+  const Bytes payload(16 * kMiB, 'h');
+  const Bytes echo = server.request(7, "echo").octets(payload).message();
+  // Every body is let in and under way before the first reply is queued. The hogs take a little of
+  // their replies, enough that no queue stalls and none is cut, so that what they hold stays.
+  std::vector<wire::Peer> hogs;
+  for (int i = 0; i < kHogs; ++i) {
+    wire::Peer& hog = hogs.emplace_back(server.where.port);
+    constexpr int kBuffer = 64 << 10;
+    ::setsockopt(hog.fd(), SOL_SOCKET, SO_RCVBUF, &kBuffer, sizeof kBuffer);
+  }
+  std::vector<std::atomic<std::size_t>> taken(kHogs);
+  std::jthread drip([&](std::stop_token stop) {
+    Bytes sink(16 * kKiB);
+    for (const auto until = test::Clock::now() + 120s;
+         !stop.stop_requested() && test::Clock::now() < until;) {
+      for (int i = 0; i < kHogs; ++i) {
+        const ssize_t count = ::recv(hogs[i].fd(), sink.data(), sink.size(), MSG_DONTWAIT);
+        if (count > 0) taken[i] += count;
+      }
+      std::this_thread::sleep_for(250ms);
+    }
+  });
+  {
+    std::vector<std::jthread> senders;
+    for (wire::Peer& hog : hogs) senders.emplace_back([&] { EXPECT_TRUE(hog.send(echo)); });
+  }
+  // Time for the server to serve what it has read.
+  std::this_thread::sleep_for(2s);
+  const auto begun = std::count_if(taken.begin(), taken.end(), [](auto& each) { return each > 0; });
+  std::printf("  %ld of %d replies begun\n", static_cast<long>(begun), kHogs);
+  // Two replies of 16 MiB fit the bound, which does not count the last one written; the third
+  // passes it, and the requests read after it wait.
+  EXPECT_LE(begun, 3) << "requests read whole were answered past the bound";
+  EXPECT_GE(begun, 2);
+
+  // Once the hogs go, the replies fit again, and the requests that waited are served.
+  drip.request_stop();
+  drip.join();
+  hogs.clear();
+  wire::Peer reader(server.where.port);
+  EXPECT_EQ(reader.call(server.request(1, "echo").octets(payload)).body.octets(), payload);
+}
+
 /// A client that sends one request and reads its answer at `rate` bytes a second, through a
 /// small receive buffer, so that the server's socket takes no more than it reads.
 class SlowReader {
@@ -217,7 +264,7 @@ class RepliesThatDrain : public HostilePeers {
       : HostilePeers({"-OAoutputMax", "16", "-OAreadTimeout", "2", "-OAsendbufsize", "65536"}) {}
 };
 
-TEST_F(RepliesThatDrain, LetAMessageBegunBeforeThemBeReadToItsEnd) {
+TEST_F(RepliesThatDrain, LetAMessageBegunBeforeThemBeReadToItsEndAndAnswerItOnceTheyFit) {
   const Bytes body(64 << 10, 'b');
   const Bytes whole = server.request(9, "echo").octets(body).message();
   const auto half = whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2);
@@ -243,11 +290,12 @@ TEST_F(RepliesThatDrain, LetAMessageBegunBeforeThemBeReadToItsEnd) {
   Bytes reply = begun.receive(wire::kHeaderSize);
   const std::size_t drained_meanwhile = drained() - drained_before;
   ASSERT_EQ(reply.size(), wire::kHeaderSize) << "the connection of the message begun was closed";
-  // The readers take 3 MiB a second together.
+  // The readers take 3 MiB a second together, and some 20 MiB of the 36 must go before the rest
+  // fits the bound.
   std::printf(
       "  the readers took %.1f MiB of their replies before the message begun was answered\n",
       static_cast<double>(drained_meanwhile) / kMiB);
-  EXPECT_LT(drained_meanwhile, kMiB) << "it waited for the replies to drain";
+  EXPECT_GT(drained_meanwhile, 8 * kMiB) << "its reply was sent past the bound";
   const Bytes rest = begun.receive(wire::announced_size(reply));
   reply.insert(reply.end(), rest.begin(), rest.end());
   EXPECT_EQ(wire::Message(std::move(reply)).body.octets(), body);

@@ -99,6 +99,9 @@ std::optional<Seconds> time_to_close(Stalled& stalled, test::Duration limit) {
 
 class SlowPeers : public testing::Test {
  protected:
+  explicit SlowPeers(int timeout = kTimeout)
+      : server{{"-OAreadTimeout", std::to_string(timeout)}, {without_quarantine()}} {}
+
   void TearDown() override { server.expect_clean_end(); }
 
   /// A 10 MiB echo, and an 8 KiB echo that arrives in two reads, each on a connection of its own.
@@ -131,7 +134,7 @@ class SlowPeers : public testing::Test {
     return "ASAN_OPTIONS=" + std::string(options ? options : "") + ":quarantine_size_mb=0";
   }
 
-  FarServer server{{"-OAreadTimeout", std::to_string(kTimeout)}, {without_quarantine()}};
+  FarServer server;
 };
 
 TEST_F(SlowPeers, StalledMessagesHoldNoOneUpAndAreDroppedAfterTheTimeout) {
@@ -169,6 +172,60 @@ TEST_F(SlowPeers, StalledMessagesHoldNoOneUpAndAreDroppedAfterTheTimeout) {
     EXPECT_LT(latest.count(), kTimeout + 5.0) << attack.name;
     std::printf("  %s: closed at most %.1f s after the stall\n", attack.name, latest.count());
   }
+}
+
+/// A time-out long enough that one counted twice stands apart from one counted once.
+class StalledWaiters : public SlowPeers {
+ protected:
+  static constexpr int kLongTimeout = 5;
+  StalledWaiters() : SlowPeers(kLongTimeout) {}
+};
+
+TEST_F(StalledWaiters, AreDroppedAfterTheTimeoutWhileAnHonestWaiterIsServedOnceRoomComes) {
+  // The holder keeps most of the large budget booked; the headers wait behind it, each announcing
+  // the largest body allowed, with a byte of it, and send no more.
+  constexpr int kHeaders = 8;
+  std::vector<Stalled> stalled;
+  {
+    wire::Peer holder(server.where.port);
+    ASSERT_TRUE(send_within(holder.fd(), unfinished(250 * kMiB, 129 * kMiB), 60s));
+    stalled.push_back({std::move(holder), test::Clock::now()});
+  }
+  for (int i = 0; i < kHeaders; ++i) {
+    wire::Peer peer(server.where.port);
+    ASSERT_TRUE(peer.send(unfinished(256 * kMiB, 1)));
+    stalled.push_back({std::move(peer), test::Clock::now()});
+  }
+  // An honest request waits behind them all, with the rest of its body in its socket: it does not
+  // fit beside what the holder has sent.
+  const Bytes body(128 * kMiB, 'w');
+  std::optional<wire::Message> reply;
+  Seconds answered{};
+  std::jthread honest([&] {
+    const test::Clock::time_point start = test::Clock::now();
+    wire::Peer peer(server.where.port);
+    if (send_within(peer.fd(), server.request(2, "echo").octets(body).message(), 60s)) {
+      reply = peer.next();
+    }
+    answered = test::Clock::now() - start;
+  });
+
+  Seconds latest{};
+  for (Stalled& each : stalled) {
+    const std::optional<Seconds> taken = time_to_close(each, 4 * kLongTimeout * 1s);
+    ASSERT_TRUE(taken) << "a stalled peer was never closed";
+    EXPECT_GE(taken->count(), kLongTimeout - 0.5);
+    latest = std::max(latest, *taken);
+  }
+  // One time-out for all, counted from each stall, and not one for each turn in the queue.
+  EXPECT_LT(latest.count(), 2.0 * kLongTimeout) << "the waiters were closed one turn after another";
+  honest.join();
+  ASSERT_TRUE(reply) << "the honest waiter was closed";
+  EXPECT_TRUE(reply->body.octets() == body);
+  std::printf(
+      "  %d stalled peers closed at most %.1f s after their stall, the honest one served "
+      "after %.1f s\n",
+      kHeaders + 1, latest.count(), answered.count());
 }
 
 TEST_F(SlowPeers, WithTheBudgetTakenASmallMessageIsServedAndALargeOneWaitsForTheHolderToFinish) {

@@ -163,6 +163,41 @@ TEST(Sending, AQueueWhosePeerReadWhileTheProcessWasBusyIsNotCut) {
   EXPECT_TRUE(received == reader.sent);
 }
 
+TEST(Sending, ARequestUnderWayAsTheRepliesPassTheBoundIsReadWholeAndWaitsWithItsShare) {
+  tav::BodyBudget& budget = tav::BodyBudget::instance();
+  Incoming asking;
+  Reader reader{*asking.conn};
+  asking.conn->serve(&reader);
+  const Bytes request =
+      wire::request(wire::Order::big, 1, {}, "put").octets(Bytes(64 << 10, 'a')).message();
+  const std::size_t body = request.size() - wire::kHeaderSize;
+  const auto middle = request.begin() + static_cast<std::ptrdiff_t>(request.size() / 2);
+  asking.peer.send(Bytes(request.begin(), middle));
+  ASSERT_TRUE(serve_until([&] { return budget.held() != 0; }));
+
+  // Replies that their peers leave unread pass the bound while the body is under way.
+  Flooded first;
+  TAVGIOPConn::most_queued_in_process(1);
+  Flooded second;
+  ASSERT_TRUE(tav::OutputBound::holds_input());
+  asking.peer.send(Bytes(middle, request.end()));
+  ASSERT_TRUE(serve_until([&] { return budget.held() == body || reader.seen != 0; }));
+  for (const auto until = Clock::now() + std::chrono::milliseconds(200); Clock::now() < until;) {
+    timeval slice{0, 2000};
+    dpDispatcher::instance()->dispatch(&slice);
+  }
+  EXPECT_EQ(reader.seen, 0) << "a request was served past the bound";
+  EXPECT_EQ(budget.held(), body);
+
+  // Once the replies have gone, it is served, and gives its share back.
+  {
+    const std::jthread first_peer([&] { first.peer.receive(first.sent.size()); });
+    const std::jthread second_peer([&] { second.peer.receive(second.sent.size()); });
+    EXPECT_TRUE(serve_until([&] { return reader.seen == 1; }));
+  }
+  EXPECT_EQ(budget.held(), 0u);
+}
+
 TEST(Sending, AReplyThatFindsNoMemoryToWaitEndsItsConnectionAndLeavesNoTrace) {
   // The list of queues that hold something has room left, so that only the queue's own store can
   // fail.

@@ -90,7 +90,8 @@ ArrivalClock::Verdict ArrivalClock::judge(Watched& each, const timeval& now, dou
   const std::uint64_t arrived = reader.arrived();
   const bool progressed = arrived != each.arrived_at_last_look;
   each.arrived_at_last_look = arrived;
-  if (progressed || reader.waits_for_budget()) {
+  // A body that waits for the budget reads nothing, but an honest peer's bytes wait in its socket.
+  if (progressed || (reader.waits_for_budget() && each.conn->has_more_than_taken())) {
     each.idle = 0;
   } else if (!each.conn->input_held_for_others()) {
     each.idle += counted;

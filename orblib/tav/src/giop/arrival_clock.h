@@ -13,8 +13,9 @@ namespace tav {
 
 /// How a message that has begun to arrive on an accepted connection must go on. 0 lifts the limit.
 struct ArrivalLimits {
-  /// The most seconds without a byte of it taken while it may take some: after that, it is given
-  /// up. One that waits for the budget of bodies is the budget's to refuse (BodyBudget::timeout).
+  /// The most seconds without a byte of it taken, or, while it waits for the budget of bodies,
+  /// without a byte more sent: after that, it is given up. One that waits with its bytes sent is
+  /// the budget's to refuse (BodyBudget::timeout).
   unsigned long timeout = 60;
 };
 
@@ -23,9 +24,10 @@ struct ArrivalLimits {
 /// once, and its connection is closed when its server reads next. Time in which the process read
 /// nothing (a long cycle, a wait that serves only its own connection) is not counted against the
 /// peer, nor time in which its input is held for the replies of others, nor time in which its body
-/// waits for the budget, which refuses it by itself; time in which its input is held because it
-/// leaves its own replies unread is. A message is never given up for its pace while it keeps
-/// arriving.
+/// waits for the budget while its peer has sent more of it (its bytes wait in the socket, where the
+/// reader leaves them meanwhile); time in which its input is held because it leaves its own replies
+/// unread is, and so is a wait with nothing more sent. A message is never given up for its pace
+/// while it keeps arriving.
 class ArrivalClock final : public dpIOHandler {
  public:
   /// The one clock, which lasts as long as the process.
@@ -51,7 +53,7 @@ class ArrivalClock final : public dpIOHandler {
     /// When it was first watched, and whether a look has counted its time since.
     timeval since;
     bool looked = false;
-    /// Seconds counted since the last byte taken, or since its wait for the budget ended.
+    /// Seconds counted since the last byte taken, or since a look saw more of it waiting.
     double idle = 0;
   };
 

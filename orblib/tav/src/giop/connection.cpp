@@ -77,6 +77,7 @@ void TAVGIOPConn::abandon(const CORBA_Exception& failure) {
   unlink(nullptr);
   _transport->close();
   _reader.reset();
+  _held_message = nullptr;
   _output.clear();
   set_excep(failure);
 }
@@ -134,8 +135,8 @@ void TAVGIOPConn::budget_ready() { follow_input(); }
 void TAVGIOPConn::budget_refused() { give_up_arrival(ENOBUFS); }
 
 /// Has the dispatcher read while the input is not held and the body under way does not wait for
-/// the budget. What the reader has staged makes the descriptor ready, since the socket may hold
-/// nothing more.
+/// the budget. What the reader has staged, and a message that waited for the bound, make the
+/// descriptor ready, since the socket may hold nothing more.
 void TAVGIOPConn::follow_input() {
   if (!_dispatcher || !_input_handler) return;
   _input_paused = _input_held || _reader.waits_for_budget();
@@ -144,7 +145,9 @@ void TAVGIOPConn::follow_input() {
     return;
   }
   _dispatcher->link(_linked_fd, dpDispatcher::ReadMask, _input_handler);
-  if (_reader.has_staged()) _dispatcher->setReady(_linked_fd, dpDispatcher::ReadMask);
+  if (_reader.has_staged() || _held_message) {
+    _dispatcher->setReady(_linked_fd, dpDispatcher::ReadMask);
+  }
 }
 
 /// Ends the message under way, which gives back its share of the budget. The connection's reader
@@ -177,6 +180,7 @@ void TAVGIOPConn::unlink(dpDispatcher* dispatcher) {
 
 TAVGIOPMessage* TAVGIOPConn::try_receive(bool may_wait) {
   const base::ScopeExit announce([this] { announce_pending(); });
+  if (_held_message) return take_held_message();
   TAV_var<TAVGIOPMessage> message;
   try {
     message = _reader.next(*_transport, may_wait);
@@ -206,7 +210,17 @@ TAVGIOPMessage* TAVGIOPConn::try_receive(bool may_wait) {
     watch_arrival();
   } catch (const std::bad_alloc&) {
   }
+  // Its reply would pass the bound: it waits whole, and nothing behind it is read meanwhile.
+  if (must_hold_message()) {
+    _held_message = std::move(message);
+    follow_hold();
+    return nullptr;
+  }
+  return hand_over(message);
+}
 
+/// Gives `message` to the caller, or ends the connection for a CloseConnection.
+inline TAVGIOPMessage* TAVGIOPConn::hand_over(TAV_var<TAVGIOPMessage>& message) {
   flush_last_used();
   if (message->type() == GIOP::CloseConnection && message->message_header().is_supported()) {
     abandon(CORBA_TRANSIENT());
@@ -215,12 +229,24 @@ TAVGIOPMessage* TAVGIOPConn::try_receive(bool may_wait) {
   return message.release();
 }
 
+/// The message that waited for the bound, once the queues fit it again; null until then.
+TAVGIOPMessage* TAVGIOPConn::take_held_message() {
+  if (must_hold_message()) return nullptr;
+  TAV_var<TAVGIOPMessage> message = std::move(_held_message);
+  return hand_over(message);
+}
+
 TAVGIOPMessage* TAVGIOPConn::receive(unsigned long timeout) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline =
       timeout != 0 ? Clock::now() + std::chrono::seconds(timeout) : Clock::time_point::max();
   for (;;) {
     if (TAVGIOPMessage* message = try_receive()) return message;
+    // Nothing else would take a message that waits for the bound.
+    if (_held_message) {
+      TAV_var<TAVGIOPMessage> message = std::move(_held_message);
+      return hand_over(message);
+    }
     if (_reader.waits_for_budget()) {
       // The descriptor would be readable at once; nothing but the budget can let the body go on.
       const tav::BodyBudget::Outcome outcome =

@@ -71,7 +71,8 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler, private tav::B
   /// input on the descriptor, and again for every message that `try_receive` has read ahead, but
   /// not while the body under way waits for the budget, and, between messages, not while more
   /// than `kMostQueued` bytes wait to be written, nor while the queues of the process hold more
-  /// than their bound (tav::OutputBound).
+  /// than their bound (tav::OutputBound). A message that comes whole while they do waits, with its
+  /// share of the budget of bodies, until they fit again.
   void serve(dpIOHandler* server);
 
   /// Leaves `dispatcher` (null: the one linked to). Does nothing when not linked.
@@ -106,7 +107,8 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler, private tav::B
   /// they are back within the bound.
   static void most_queued_in_process(std::size_t limit) { tav::OutputQueue::most_held(limit); }
 
-  /// The next message, which the caller releases, or null while it is incomplete.
+  /// The next message, which the caller releases, or null while it is incomplete, or while it
+  /// waits for the queues of the process to fit their bound again (`serve`).
   /// What is not GIOP 1.0 comes as a plain TAVGIOPMessage whose header says so. The connection is
   /// closed before CORBA_COMM_FAILURE is raised, or CORBA_TRANSIENT for a CloseConnection.
   /// It never waits, unless `may_wait` lets it block until a message begins. On an accepted
@@ -214,6 +216,12 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler, private tav::B
   bool must_hold_input() const {
     return _output.size() > kMostQueued || (_serving && tav::OutputBound::holds_input());
   }
+  /// Whether a message that has come whole waits before it is served: only for the queues of the
+  /// process past their bound, never for this connection's own, so that a peer that never reads
+  /// holds no share of the budget for ever.
+  bool must_hold_message() const { return _serving && tav::OutputBound::holds_input(); }
+  TAVGIOPMessage* take_held_message();
+  TAVGIOPMessage* hand_over(TAV_var<TAVGIOPMessage>& message);
   void follow_input();
   void watch(dpDispatcher* dispatcher, dpIOHandler* handler);
   void announce_pending();
@@ -222,6 +230,12 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler, private tav::B
   void budget_ready() override;
   void budget_refused() override;
   void give_up_arrival(int error);
+  /// Whether the peer of a body that waits for the budget has sent more of it than the reader has
+  /// taken: bytes wait in the socket, or the stage holds the rest of it. One that has not is as
+  /// silent as a message that stalls.
+  bool has_more_than_taken() const {
+    return _reader.has_rest_staged() || _transport->unread() != 0;
+  }
   /// Whether input is held only while the replies of every connection together pass their bound:
   /// not this peer's doing, unlike a queue of its own that it leaves unread.
   bool input_held_for_others() const { return _input_held && _output.size() <= kMostQueued; }
@@ -263,6 +277,10 @@ class TAVGIOPConn final : public TAVResource, public dpIOHandler, private tav::B
   bool _serving = false;
   // Whether the clock of arrivals has the connection in view.
   bool _arrival_watched = false;
+
+  // A message that came whole while the queues of the process were past their bound, which waits
+  // until they fit again, or until the connection ends.
+  TAV_var<TAVGIOPMessage> _held_message;
 
   // Last, since only a peer that is slow to read makes it hold anything: what every call touches
   // then shares fewer cache lines.

@@ -81,6 +81,12 @@ class MessageReader {
     return _share.is_begun() && BodyBudget::instance().is_waiting(_share);
   }
 
+  /// Whether the stage holds all that is left of the body under way: its peer has nothing more of
+  /// it to send.
+  bool has_rest_staged() const {
+    return _under_way && staged() >= _header.message_size - _received;
+  }
+
   /// The share of the budget that the body under way holds.
   BodyBudget::Share& share() { return _share; }
 

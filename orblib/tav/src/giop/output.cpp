@@ -43,8 +43,10 @@ int TAVGIOPConn::outputReady(int) {
   return 0;
 }
 
-/// Gives up what is queued on a broken transport, and has the reader of input find the end.
+/// Gives up what is queued on a broken transport, and a message that waited for the bound, and has
+/// the reader of input find the end.
 void TAVGIOPConn::lose_output() {
+  _held_message = nullptr;
   _output.clear();
   follow_queue();
   if (_dispatcher) _dispatcher->setReady(_linked_fd, dpDispatcher::ReadMask);
@@ -66,7 +68,9 @@ void TAVGIOPConn::follow_queue() {
 
 /// Holds the input between messages only: a body under way is read to its end, so that a body
 /// whose input the server holds keeps nobody from room in the budget. The message under way holds
-/// it once it has come (`try_receive`), and input that waited reads again once its body may go on.
+/// it once it has come (`try_receive`), and while the queues of the process pass their bound that
+/// message waits too, whole, for its reply would pass it; input that waited reads again once its
+/// body may go on.
 void TAVGIOPConn::follow_hold() {
   const bool wanted = must_hold_input();
   const bool hold = wanted && !_reader.has_body_under_way();

@@ -15,7 +15,9 @@ class OutputQueue;
 /// Keeps what the output queues of the process hold within their bound. Past it, the queues that
 /// have stalled are cut off, the fullest first: a peer that reads is never cut for the bound. While
 /// the queues still hold more than the bound, every accepted connection stops reading requests, so
-/// that new replies wait, as requests in their sockets, until the queues drain below it. A look
+/// that new replies wait, as requests in their sockets, until the queues drain below it; a request
+/// whose body was under way is read to its end and waits whole, with its share of the budget of
+/// bodies. A connection that is cut gives up such a request with its queue. A look
 /// each second, from the process dispatcher, cuts what has stalled meanwhile; input is held only
 /// while that look is due.
 class OutputBound final : public dpIOHandler {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include "orblib/CORBA/src/exceptions/system_exceptions.h"
@@ -53,6 +54,12 @@ std::size_t TAVConnection::write_some(const char* buffer, std::size_t length) {
 
 CORBA::Boolean TAVConnection::is_data_available() {
   return _fd != -1 && tav::wait_for_event(_fd, POLLIN, 0) != 0;
+}
+
+std::size_t TAVConnection::unread() const {
+  int count = 0;
+  if (_fd == -1 || ::ioctl(_fd, FIONREAD, &count) != 0 || count < 0) return 0;
+  return static_cast<std::size_t>(count);
 }
 
 void TAVConnection::close() {

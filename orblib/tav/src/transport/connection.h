@@ -53,6 +53,10 @@ class TAVConnection : public TAVResource {
   /// Whether a read would find data or a failure at once.
   virtual CORBA::Boolean is_data_available();
 
+  /// The bytes that have arrived and wait to be read; 0 also without a descriptor, after the end,
+  /// or when the system cannot tell.
+  virtual std::size_t unread() const;
+
   /// Sends all `length` bytes, under the rules of `read`.
   virtual void write(const char* buffer, unsigned long& length, unsigned long timeout) = 0;
 
