@@ -197,8 +197,21 @@ TAVGIOPMessage* TAVGIOPConn::try_receive(bool may_wait) {
   }
   if (_reader.has_refused_reply()) refuse_reply(_reader.take_refused_reply());
   // A wait may end by what the reader takes, without a word from the budget; input that was to be
-  // held while a message came is held from its end.
-  if (_input_paused || _hold_due) follow_hold();
+  // held while a message came is held from its end. Input is held or due to be whenever the replies
+  // of the process pass their bound.
+  if (_input_paused || _hold_due) {
+    follow_hold();
+    // Its reply would pass the bound: it waits whole, and nothing behind it is read meanwhile.
+    if (message && must_hold_message()) {
+      _held_message = std::move(message);
+      follow_hold();
+      try {
+        watch_arrival();
+      } catch (const std::bad_alloc&) {
+      }
+      return nullptr;
+    }
+  }
   if (!message) {
     watch_arrival();
     if (_reader.is_kept_by_budget() && !_reader.waits_for_budget()) await_budget();
@@ -209,12 +222,6 @@ TAVGIOPMessage* TAVGIOPConn::try_receive(bool may_wait) {
   try {
     watch_arrival();
   } catch (const std::bad_alloc&) {
-  }
-  // Its reply would pass the bound: it waits whole, and nothing behind it is read meanwhile.
-  if (must_hold_message()) {
-    _held_message = std::move(message);
-    follow_hold();
-    return nullptr;
   }
   return hand_over(message);
 }
